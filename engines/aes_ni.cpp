@@ -1,0 +1,145 @@
+// AES with the AES-NI instructions. Only these functions carry the target attribute,
+// so the rest of the program still runs on any x86 processor.
+#include "aes_kernels.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+
+#define SORVANE_AESNI __attribute__((target("aes,sse4.1")))
+
+namespace sorvane::aes {
+namespace {
+
+template <unsigned Rounds>
+struct Schedule {
+    __m128i key[Rounds + 1];
+
+    SORVANE_AESNI explicit Schedule(const RoundKeys& keys)
+    {
+        for (unsigned r = 0; r <= Rounds; ++r)
+            key[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keys[r]));
+    }
+};
+
+template <unsigned Rounds>
+SORVANE_AESNI inline __m128i encrypt(const Schedule<Rounds>& s, __m128i block_xored_with_key0)
+{
+    __m128i x = block_xored_with_key0;
+#pragma GCC unroll 14
+    for (unsigned r = 1; r < Rounds; ++r)
+        x = _mm_aesenc_si128(x, s.key[r]);
+    return _mm_aesenclast_si128(x, s.key[Rounds]);
+}
+
+template <unsigned Rounds>
+SORVANE_AESNI inline __m128i decrypt(const Schedule<Rounds>& s, __m128i block)
+{
+    __m128i x = _mm_xor_si128(block, s.key[Rounds]);
+#pragma GCC unroll 14
+    for (unsigned r = Rounds - 1; r >= 1; --r)
+        x = _mm_aesdec_si128(x, s.key[r]);
+    return _mm_aesdeclast_si128(x, s.key[0]);
+}
+
+template <unsigned Rounds>
+SORVANE_AESNI void cbc_encrypt_n(const RoundKeys& keys, std::uint8_t chain[16], const std::uint8_t* in,
+                                 std::uint8_t* out, std::size_t blocks)
+{
+    const Schedule<Rounds> s(keys);
+    __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chain));
+    for (std::size_t b = 0; b < blocks; ++b) {
+        // Folding key 0 into the plaintext first keeps one XOR off the chain's critical path.
+        const __m128i p = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * b)), s.key[0]);
+        c = encrypt(s, _mm_xor_si128(c, p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * b), c);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(chain), c);
+}
+
+// CBC decryption has no chain dependency between blocks, so eight run interleaved to
+// hide the latency of the AES instructions. All eight inputs are loaded before any
+// output is stored, which keeps in-place operation correct.
+template <unsigned Rounds>
+SORVANE_AESNI void cbc_decrypt_n(const RoundKeys& keys, std::uint8_t chain[16], const std::uint8_t* in,
+                                 std::uint8_t* out, std::size_t blocks)
+{
+    constexpr std::size_t lanes = 8;
+    const Schedule<Rounds> s(keys);
+    __m128i previous = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chain));
+    std::size_t b = 0;
+    for (; b + lanes <= blocks; b += lanes) {
+        __m128i c[lanes], x[lanes];
+        for (std::size_t i = 0; i < lanes; ++i) {
+            c[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * (b + i)));
+            x[i] = _mm_xor_si128(c[i], s.key[Rounds]);
+        }
+#pragma GCC unroll 14
+        for (unsigned r = Rounds - 1; r >= 1; --r)
+            for (std::size_t i = 0; i < lanes; ++i)
+                x[i] = _mm_aesdec_si128(x[i], s.key[r]);
+        for (std::size_t i = 0; i < lanes; ++i) {
+            x[i] = _mm_aesdeclast_si128(x[i], s.key[0]);
+            x[i] = _mm_xor_si128(x[i], i == 0 ? previous : c[i - 1]);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * (b + i)), x[i]);
+        }
+        previous = c[lanes - 1];
+    }
+    for (; b < blocks; ++b) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * b), _mm_xor_si128(decrypt(s, c), previous));
+        previous = c;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(chain), previous);
+}
+
+template <unsigned Rounds>
+SORVANE_AESNI void encrypt_block_n(const RoundKeys& keys, const std::uint8_t in[16], std::uint8_t out[16])
+{
+    const Schedule<Rounds> s(keys);
+    const __m128i x = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), s.key[0]);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), encrypt(s, x));
+}
+
+template <unsigned Rounds>
+SORVANE_AESNI void decrypt_block_n(const RoundKeys& keys, const std::uint8_t in[16], std::uint8_t out[16])
+{
+    const Schedule<Rounds> s(keys);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), decrypt(s, _mm_loadu_si128(reinterpret_cast<const __m128i*>(in))));
+}
+
+// The round count is 10, 12 or 14; each gets a fully unrolled instance.
+template <template <unsigned> class Op, typename... Args>
+void by_rounds(unsigned rounds, Args... args)
+{
+    switch (rounds) {
+    case 10: Op<10>::run(args...); break;
+    case 12: Op<12>::run(args...); break;
+    default: Op<14>::run(args...); break;
+    }
+}
+
+template <unsigned R> struct EncryptBlock { static void run(const RoundKeys* k, const std::uint8_t* i, std::uint8_t* o) { encrypt_block_n<R>(*k, i, o); } };
+template <unsigned R> struct DecryptBlock { static void run(const RoundKeys* k, const std::uint8_t* i, std::uint8_t* o) { decrypt_block_n<R>(*k, i, o); } };
+template <unsigned R> struct CbcEncrypt { static void run(const RoundKeys* k, std::uint8_t* c, const std::uint8_t* i, std::uint8_t* o, std::size_t n) { cbc_encrypt_n<R>(*k, c, i, o, n); } };
+template <unsigned R> struct CbcDecrypt { static void run(const RoundKeys* k, std::uint8_t* c, const std::uint8_t* i, std::uint8_t* o, std::size_t n) { cbc_decrypt_n<R>(*k, c, i, o, n); } };
+
+const Kernels kernels{
+    [](const RoundKeys& k, unsigned r, const std::uint8_t in[16], std::uint8_t out[16]) { by_rounds<EncryptBlock>(r, &k, in, out); },
+    [](const RoundKeys& k, unsigned r, const std::uint8_t in[16], std::uint8_t out[16]) { by_rounds<DecryptBlock>(r, &k, in, out); },
+    [](const RoundKeys& k, unsigned r, std::uint8_t chain[16], const std::uint8_t* in, std::uint8_t* out, std::size_t n) { by_rounds<CbcEncrypt>(r, &k, chain, in, out, n); },
+    [](const RoundKeys& k, unsigned r, std::uint8_t chain[16], const std::uint8_t* in, std::uint8_t* out, std::size_t n) { by_rounds<CbcDecrypt>(r, &k, chain, in, out, n); },
+};
+
+} // namespace
+
+const Kernels* const aesni_kernels = &kernels;
+
+} // namespace sorvane::aes
+
+#else
+
+namespace sorvane::aes {
+const Kernels* const aesni_kernels = nullptr;
+}
+
+#endif

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace sorvane {
+
+// What the processor offers, read once with CPUID. All false off x86.
+struct CpuFeatures {
+    bool aesni = false; // AES-NI with the SSE levels our kernels use
+    bool shani = false; // SHA extensions with SSSE3 and SSE4.1
+};
+
+const CpuFeatures& cpu_features() noexcept;
+
+} // namespace sorvane
