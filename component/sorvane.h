@@ -1,0 +1,57 @@
+#pragma once
+#include "result_codes.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace sorvane {
+
+// Reports how far a file operation has come: bytes done out of total.
+using Progress = std::function<void(std::uint64_t done, std::uint64_t total)>;
+
+// The work behind the control: string and file encryption, wiping and checksums.
+// Texts arrive as UTF-16. Keys and texts are used in their 8-bit form (the ANSI code
+// page); paths keep their full text. Binary results come back as upper-case hex text
+// or as byte text (one character per byte), as the two properties choose.
+class TSorvane {
+public:
+    TSorvane() = default;
+    TSorvane(const TSorvane&) = delete;
+    TSorvane& operator=(const TSorvane&) = delete;
+    ~TSorvane();
+
+    std::u16string EncryptString(std::u16string_view Key, std::u16string_view InString);
+    std::u16string DecryptString(std::u16string_view Key, std::u16string_view InString);
+    std::int32_t EncryptFile(std::u16string_view Key, std::u16string_view InPath, std::u16string_view OutPath,
+                             const Progress& progress = {});
+    std::int32_t DecryptFile(std::u16string_view Key, std::u16string_view InPath, std::u16string_view OutPath,
+                             const Progress& progress = {});
+    std::int32_t WipeFile(std::u16string_view InPath);
+    std::u16string StringChecksum(std::u16string_view InString);
+    std::u16string FileChecksum(std::u16string_view InPath, const Progress& progress = {});
+
+    bool HexEncryptStrings() const { return hex_encrypt_strings_ != 0; }
+    void SetHexEncryptStrings(bool value) { hex_encrypt_strings_ = value ? -1 : 0; }
+    bool HexChecksum() const { return hex_checksum_ != 0; }
+    void SetHexChecksum(bool value) { hex_checksum_ = value ? -1 : 0; }
+
+    // The result of the latest EncryptString or DecryptString.
+    const std::u16string& LastStringResult() const { return last_string_result_; }
+
+private:
+    enum class Direction { encrypt, decrypt };
+    std::u16string CryptString(std::u16string_view key, std::u16string_view text, Direction direction);
+    std::int32_t CryptFile(std::u16string_view key, std::u16string_view in_path, std::u16string_view out_path,
+                           Direction direction, const Progress& progress);
+    std::u16string DigestText() const;
+
+    std::array<std::uint8_t, 32> digest_{};
+    std::u16string last_string_result_;
+    std::int32_t hex_encrypt_strings_ = -1; // true is all bits set
+    std::int32_t hex_checksum_ = -1;
+};
+
+} // namespace sorvane
