@@ -10,6 +10,16 @@
 namespace sorvane::aes {
 namespace {
 
+SORVANE_AESNI inline __m128i load_block(const std::uint8_t* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+SORVANE_AESNI inline void store_block(std::uint8_t* p, __m128i block)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), block);
+}
+
 template <unsigned Rounds>
 struct Schedule {
     __m128i key[Rounds + 1];
@@ -17,7 +27,7 @@ struct Schedule {
     SORVANE_AESNI explicit Schedule(const RoundKeys& keys)
     {
         for (unsigned r = 0; r <= Rounds; ++r)
-            key[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keys[r]));
+            key[r] = load_block(reinterpret_cast<const std::uint8_t*>(keys[r]));
     }
 };
 
@@ -41,19 +51,31 @@ SORVANE_AESNI inline __m128i decrypt(const Schedule<Rounds>& s, __m128i block)
     return _mm_aesdeclast_si128(x, s.key[0]);
 }
 
+// Encryption is a chain: each block waits for the one before, so the time per block
+// is the latency along the chain. The next block's plaintext and key 0 are folded into
+// the last round key, which leaves no XOR between the AES instructions of two blocks;
+// the ciphertext is recovered off the chain by removing the same value again.
 template <unsigned Rounds>
 SORVANE_AESNI void cbc_encrypt_n(const RoundKeys& keys, std::uint8_t chain[16], const std::uint8_t* in,
                                  std::uint8_t* out, std::size_t blocks)
 {
+    if (blocks == 0)
+        return;
     const Schedule<Rounds> s(keys);
-    __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chain));
+    __m128i x = _mm_xor_si128(_mm_xor_si128(load_block(chain), load_block(in)), s.key[0]);
+    __m128i c = x;
     for (std::size_t b = 0; b < blocks; ++b) {
-        // Folding key 0 into the plaintext first keeps one XOR off the chain's critical path.
-        const __m128i p = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * b)), s.key[0]);
-        c = encrypt(s, _mm_xor_si128(c, p));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * b), c);
+#pragma GCC unroll 14
+        for (unsigned r = 1; r < Rounds; ++r)
+            x = _mm_aesenc_si128(x, s.key[r]);
+        // Read before the store below, so in-place operation sees the plaintext.
+        const __m128i next_plain = b + 1 < blocks ? load_block(in + 16 * (b + 1)) : _mm_setzero_si128();
+        const __m128i next_whitening = _mm_xor_si128(next_plain, s.key[0]);
+        x = _mm_aesenclast_si128(x, _mm_xor_si128(s.key[Rounds], next_whitening));
+        c = _mm_xor_si128(x, next_whitening);
+        store_block(out + 16 * b, c);
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(chain), c);
+    store_block(chain, c);
 }
 
 // CBC decryption has no chain dependency between blocks, so eight run interleaved to
@@ -65,46 +87,49 @@ SORVANE_AESNI void cbc_decrypt_n(const RoundKeys& keys, std::uint8_t chain[16], 
 {
     constexpr std::size_t lanes = 8;
     const Schedule<Rounds> s(keys);
-    __m128i previous = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chain));
+    __m128i previous = load_block(chain);
     std::size_t b = 0;
     for (; b + lanes <= blocks; b += lanes) {
         __m128i c[lanes], x[lanes];
+#pragma GCC unroll 8
         for (std::size_t i = 0; i < lanes; ++i) {
-            c[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * (b + i)));
+            c[i] = load_block(in + 16 * (b + i));
             x[i] = _mm_xor_si128(c[i], s.key[Rounds]);
         }
 #pragma GCC unroll 14
         for (unsigned r = Rounds - 1; r >= 1; --r)
+#pragma GCC unroll 8
             for (std::size_t i = 0; i < lanes; ++i)
                 x[i] = _mm_aesdec_si128(x[i], s.key[r]);
+#pragma GCC unroll 8
         for (std::size_t i = 0; i < lanes; ++i) {
             x[i] = _mm_aesdeclast_si128(x[i], s.key[0]);
             x[i] = _mm_xor_si128(x[i], i == 0 ? previous : c[i - 1]);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * (b + i)), x[i]);
+            store_block(out + 16 * (b + i), x[i]);
         }
         previous = c[lanes - 1];
     }
     for (; b < blocks; ++b) {
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * b));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * b), _mm_xor_si128(decrypt(s, c), previous));
+        const __m128i c = load_block(in + 16 * b);
+        store_block(out + 16 * b, _mm_xor_si128(decrypt(s, c), previous));
         previous = c;
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(chain), previous);
+    store_block(chain, previous);
 }
 
 template <unsigned Rounds>
 SORVANE_AESNI void encrypt_block_n(const RoundKeys& keys, const std::uint8_t in[16], std::uint8_t out[16])
 {
     const Schedule<Rounds> s(keys);
-    const __m128i x = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), s.key[0]);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), encrypt(s, x));
+    const __m128i x = _mm_xor_si128(load_block(in), s.key[0]);
+    store_block(out, encrypt(s, x));
 }
 
 template <unsigned Rounds>
 SORVANE_AESNI void decrypt_block_n(const RoundKeys& keys, const std::uint8_t in[16], std::uint8_t out[16])
 {
     const Schedule<Rounds> s(keys);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), decrypt(s, _mm_loadu_si128(reinterpret_cast<const __m128i*>(in))));
+    store_block(out, decrypt(s, load_block(in)));
 }
 
 // The round count is 10, 12 or 14; each gets a fully unrolled instance.
