@@ -26,6 +26,7 @@ struct Schedule {
 
     SORVANE_AESNI explicit Schedule(const RoundKeys& keys)
     {
+#pragma GCC unroll 15
         for (unsigned r = 0; r <= Rounds; ++r)
             key[r] = load_block(reinterpret_cast<const std::uint8_t*>(keys[r]));
     }
