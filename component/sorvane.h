@@ -9,6 +9,8 @@
 
 namespace sorvane {
 
+enum class CryptDirection { encrypt, decrypt };
+
 // Reports how far a file operation has come: bytes done out of total.
 using Progress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
@@ -21,7 +23,6 @@ public:
     TSorvane() = default;
     TSorvane(const TSorvane&) = delete;
     TSorvane& operator=(const TSorvane&) = delete;
-    ~TSorvane();
 
     std::u16string EncryptString(std::u16string_view Key, std::u16string_view InString);
     std::u16string DecryptString(std::u16string_view Key, std::u16string_view InString);
@@ -29,7 +30,7 @@ public:
                              const Progress& progress = {});
     std::int32_t DecryptFile(std::u16string_view Key, std::u16string_view InPath, std::u16string_view OutPath,
                              const Progress& progress = {});
-    std::int32_t WipeFile(std::u16string_view InPath);
+    std::int32_t WipeFile(std::u16string_view InPath, const Progress& progress = {});
     std::u16string StringChecksum(std::u16string_view InString);
     std::u16string FileChecksum(std::u16string_view InPath, const Progress& progress = {});
 
@@ -42,10 +43,10 @@ public:
     const std::u16string& LastStringResult() const { return last_string_result_; }
 
 private:
-    enum class Direction { encrypt, decrypt };
-    std::u16string CryptString(std::u16string_view key, std::u16string_view text, Direction direction);
+    std::u16string CryptString(std::u16string_view key, std::u16string_view text, CryptDirection direction);
     std::int32_t CryptFile(std::u16string_view key, std::u16string_view in_path, std::u16string_view out_path,
-                           Direction direction, const Progress& progress);
+                           CryptDirection direction, const Progress& progress);
+    void DeriveKeyDigest(std::u16string_view key);
     std::u16string DigestText() const;
 
     std::array<std::uint8_t, 32> digest_{};

@@ -35,9 +35,10 @@ public:
     std::optional<std::uint64_t> size();
     void close();
 
-private:
-    struct Handle;
+    struct Handle; // the platform's handle, opaque here
     explicit File(std::unique_ptr<Handle> handle);
+
+private:
     std::unique_ptr<Handle> handle_;
 };
 

@@ -1,0 +1,50 @@
+// StringChecksum and FileChecksum: the SHA-256 digest as hex or byte text, or an empty
+// string when there is nothing to report (an empty text, a file that cannot be read).
+#include "file_block.h"
+#include "platform/platform.h"
+#include "secret_bytes.h"
+#include "sha256.h"
+#include "sorvane.h"
+
+namespace sorvane {
+
+std::u16string TSorvane::StringChecksum(std::u16string_view InString)
+{
+    if (InString.empty())
+        return {};
+    std::string bytes = platform::to_8bit(InString);
+    WipeOnExit wipe_bytes(bytes);
+    TCE_sha256 hash;
+    hash.Init();
+    hash.UpdateText(bytes);
+    hash.Final(digest_.data());
+    return DigestText();
+}
+
+std::u16string TSorvane::FileChecksum(std::u16string_view InPath, const Progress& progress)
+{
+    auto file = platform::File::open_for_reading(InPath);
+    if (!file)
+        return {};
+    const std::uint64_t total = progress ? file->size().value_or(0) : 0;
+    std::uint64_t done = 0;
+    TCE_sha256 hash;
+    hash.Init();
+    SecretBytes block(file_block_size);
+    for (;;) {
+        const auto got = file->read(block.data(), block.size());
+        if (!got)
+            return {}; // a checksum of part of the file would be a wrong answer
+        hash.Update(block.data(), static_cast<std::uint32_t>(*got));
+        done += *got;
+        if (progress)
+            progress(done, total);
+        if (*got < block.size())
+            break;
+    }
+    file->close();
+    hash.Final(digest_.data());
+    return DigestText();
+}
+
+} // namespace sorvane

@@ -1,0 +1,109 @@
+// EncryptFile and DecryptFile. The encrypted file is the 32-byte key check (the key
+// digest, CBC-encrypted from the initial vector) followed by the body, CBC-encrypted
+// as one chain that starts again at the initial vector: exactly 32 + L bytes.
+#include "cipher_setup.h"
+#include "file_block.h"
+#include "platform/platform.h"
+#include "secret_bytes.h"
+#include "sorvane.h"
+
+#include <cstring>
+
+namespace sorvane {
+namespace {
+
+// Owns the output while it is being written: unless the operation completes, the
+// incomplete file is closed and removed rather than left looking like a result.
+class PendingOutput {
+public:
+    PendingOutput(platform::File file, std::u16string_view path) : file_(std::move(file)), path_(path) {}
+    PendingOutput(const PendingOutput&) = delete;
+    PendingOutput& operator=(const PendingOutput&) = delete;
+    ~PendingOutput()
+    {
+        if (!complete_) {
+            file_.close();
+            platform::delete_file(path_);
+        }
+    }
+
+    bool write(const void* data, std::size_t size) { return file_.write(data, size); }
+    void complete()
+    {
+        file_.close();
+        complete_ = true;
+    }
+
+private:
+    platform::File file_;
+    std::u16string path_;
+    bool complete_ = false;
+};
+
+} // namespace
+
+std::int32_t TSorvane::EncryptFile(std::u16string_view Key, std::u16string_view InPath, std::u16string_view OutPath,
+                                   const Progress& progress)
+{
+    return CryptFile(Key, InPath, OutPath, CryptDirection::encrypt, progress);
+}
+
+std::int32_t TSorvane::DecryptFile(std::u16string_view Key, std::u16string_view InPath, std::u16string_view OutPath,
+                                   const Progress& progress)
+{
+    return CryptFile(Key, InPath, OutPath, CryptDirection::decrypt, progress);
+}
+
+std::int32_t TSorvane::CryptFile(std::u16string_view key, std::u16string_view in_path, std::u16string_view out_path,
+                                 CryptDirection direction, const Progress& progress)
+{
+    if (key.empty())
+        return result_empty_key;
+    auto input = platform::File::open_for_reading(in_path);
+    if (!input)
+        return result_input_unopenable;
+
+    DeriveKeyDigest(key);
+    TCE_rijndael cipher;
+    key_cipher(cipher, digest_);
+    cipher.EncryptCBC(digest_.data(), digest_.data(), 32); // the digest buffer now holds the key check
+    cipher.ResetChain();
+
+    if (direction == CryptDirection::decrypt) {
+        std::uint8_t header[32];
+        const auto got = input->read(header, sizeof header);
+        if (!got)
+            return result_input_unopenable;
+        if (*got < sizeof header || std::memcmp(header, digest_.data(), sizeof header) != 0)
+            return result_key_check_mismatch;
+    }
+
+    platform::create_parent_folders(out_path);
+    auto created = platform::File::create(out_path);
+    if (!created)
+        return result_output_failed;
+    PendingOutput output(std::move(*created), out_path);
+    if (direction == CryptDirection::encrypt && !output.write(digest_.data(), digest_.size()))
+        return result_output_failed;
+
+    const std::uint64_t total = progress ? input->size().value_or(0) : 0;
+    std::uint64_t done = direction == CryptDirection::decrypt ? 32 : 0;
+    SecretBytes block(file_block_size);
+    for (;;) {
+        const auto got = input->read(block.data(), block.size());
+        if (!got)
+            return result_input_unopenable;
+        crypt_in_place(cipher, direction, block.data(), *got);
+        if (!output.write(block.data(), *got))
+            return result_output_failed;
+        done += *got;
+        if (progress)
+            progress(done, total);
+        if (*got < block.size())
+            break;
+    }
+    output.complete();
+    return result_success;
+}
+
+} // namespace sorvane

@@ -1,0 +1,38 @@
+#pragma once
+#include "secure_zero.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sorvane {
+
+// A byte buffer that may hold keys or plaintext; zeroed before its memory is released.
+class SecretBytes {
+public:
+    explicit SecretBytes(std::size_t size) : bytes_(size, 0) {}
+    SecretBytes(const SecretBytes&) = delete;
+    SecretBytes& operator=(const SecretBytes&) = delete;
+    ~SecretBytes() { secure_zero(bytes_.data(), bytes_.size()); }
+
+    std::uint8_t* data() { return bytes_.data(); }
+    const std::uint8_t* data() const { return bytes_.data(); }
+    std::size_t size() const { return bytes_.size(); }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+};
+
+// Zeroes a string's characters when the scope ends.
+class WipeOnExit {
+public:
+    explicit WipeOnExit(std::string& text) : text_(text) {}
+    WipeOnExit(const WipeOnExit&) = delete;
+    WipeOnExit& operator=(const WipeOnExit&) = delete;
+    ~WipeOnExit() { secure_zero(text_.data(), text_.size()); }
+
+private:
+    std::string& text_;
+};
+
+} // namespace sorvane
