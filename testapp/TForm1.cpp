@@ -255,11 +255,16 @@ void TForm1::create_page(int index, HWND page)
             SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("True"));
             SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("False"));
             SendMessageW(combo, CB_SETCURSEL, 0, 0);
-            // The closed box is 24 high: fit its selection field to that.
-            RECT shown;
-            GetWindowRect(combo, &shown);
-            LRESULT field = SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-            SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + 24 - (shown.bottom - shown.top));
+            // The closed box is 24 high: fit its selection field to that. Systems add their own
+            // margins to the height asked for, so correct the request by what shows.
+            LRESULT request = SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+            for (int attempt = 0; attempt < 4; ++attempt) {
+                RECT shown;
+                GetWindowRect(combo, &shown);
+                if (shown.bottom - shown.top == 24) break;
+                request += 24 - (shown.bottom - shown.top);
+                SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), request);
+            }
             continue;
         }
         DWORD edit_style = WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | (is_key_field(input.edit_number) ? ES_PASSWORD : 0);

@@ -1,0 +1,48 @@
+#include "control_registration.h"
+
+#include <windows.h>
+
+#include <stdexcept>
+
+#include "unique_handle.h"
+
+namespace testsorvane::test {
+
+namespace {
+
+constexpr const wchar_t* class_key = L"CLSID\\{A90A1595-9949-4339-999E-D596977BD473}";
+
+using UniqueModule = sorvanex::UniqueHandle<HMODULE, FreeLibrary>;
+
+} // namespace
+
+void register_control(const std::wstring& ocx_path)
+{
+    UniqueModule library(LoadLibraryW(ocx_path.c_str()));
+    if (!library) throw std::runtime_error("cannot load SorvaneX.ocx");
+    using Register = HRESULT(STDAPICALLTYPE*)();
+    auto register_server =
+        reinterpret_cast<Register>(reinterpret_cast<void*>(GetProcAddress(library.get(), "DllRegisterServer")));
+    if (!register_server || FAILED(register_server())) throw std::runtime_error("DllRegisterServer failed");
+}
+
+ClassReplacement::ClassReplacement(const std::wstring& ocx_path, const std::wstring& server_path) : ocx_path_(ocx_path)
+{
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, class_key);
+    if (server_path.empty()) return;
+    const std::wstring server_key = std::wstring(class_key) + L"\\InprocServer32";
+    sorvanex::UniqueHkey key;
+    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, server_key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, key.put(), nullptr) !=
+        ERROR_SUCCESS)
+        throw std::runtime_error("cannot write the class key");
+    auto set = [&](const wchar_t* name, const std::wstring& value) {
+        RegSetValueExW(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    };
+    set(nullptr, server_path);
+    set(L"ThreadingModel", L"Apartment");
+}
+
+ClassReplacement::~ClassReplacement() { register_control(ocx_path_); }
+
+} // namespace testsorvane::test
