@@ -1,0 +1,136 @@
+// The method pages with the real control: results and their texts, the fields carried
+// forward to the decrypting pages, and the checksum label's two-line form.
+#include <gtest/gtest.h>
+
+#include "control_registration.h"
+#include "element_ids.h"
+#include "test_support.h"
+
+namespace testsorvane::test {
+namespace {
+
+namespace el = element;
+
+// SHA-256 of "abc" (FIPS 180-4, appendix B.1), as the checksum label shows it.
+constexpr const wchar_t* abc_checksum_shown = L"BA7816BF8F01CFEA414140DE5DAE2223 B00361A396177A9CB410FF61F20015AD";
+
+// SHA-256 of "hello", which has no zero byte, and of "abc" up to its zero byte (the 30th).
+constexpr const char hello_digest[] = "\x2C\xF2\x4D\xBA\x5F\xB0\xA3\x0E\x26\xE8\x3B\x2A\xC5\xB9\xE2\x9E"
+                                      "\x1B\x16\x1E\x5C\x1F\xA7\x42\x5E\x73\x04\x33\x62\x93\x8B\x98\x24";
+constexpr const char abc_digest_to_zero_byte[] = "\xBA\x78\x16\xBF\x8F\x01\xCF\xEA\x41\x41\x40\xDE\x5D\xAE\x22"
+                                                 "\x23\xB0\x03\x61\xA3\x96\x17\x7A\x9C\xB4\x10\xFF\x61\xF2";
+
+std::wstring ansi_text(const char* bytes)
+{
+    wchar_t wide[64];
+    int length = MultiByteToWideChar(CP_ACP, 0, bytes, -1, wide, 64);
+    return std::wstring(wide, static_cast<size_t>(length > 0 ? length - 1 : 0));
+}
+
+class PagesTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { register_control(sorvanex::test::control_library_path()); }
+
+    void SetUp() override
+    {
+        program_ = start_program(folder_);
+        ASSERT_NE(program_->main_window(), nullptr);
+    }
+    void TearDown() override { EXPECT_EQ(program_->close(), 0u); }
+
+    void open_method_page(int method) { program_->click_list_item(el::ListBox2, method); }
+    void open_property_page(int property) { program_->click_list_item(el::ListBox1, property); }
+    std::wstring path(const wchar_t* name) const { return folder_.file(name); }
+    // Fills the edits, presses the page's button and returns what the result label shows.
+    std::wstring call(int button, int label, std::initializer_list<std::pair<int, std::wstring>> inputs)
+    {
+        for (const auto& [edit, text] : inputs) program_->set_text(el::edit(edit), text);
+        program_->click(button);
+        EXPECT_TRUE(program_->visible(label));
+        return program_->text(label);
+    }
+
+    TemporaryFolder folder_ = program_folder();
+    std::unique_ptr<RunningProgram> program_;
+};
+
+TEST_F(PagesTest, EncryptStringCarriesKeyAndResultToDecryptString)
+{
+    std::wstring encrypted = call(el::Button2, el::Label20, {{1, L"secret key"}, {2, L"Hello, Sorvane"}});
+    EXPECT_EQ(encrypted.size(), 28u) << "hex text is twice as long as the text";
+    EXPECT_EQ(encrypted.find_first_not_of(L"0123456789ABCDEF"), std::wstring::npos);
+    EXPECT_EQ(program_->text(el::edit(3)), L"secret key");
+    EXPECT_EQ(program_->text(el::edit(4)), encrypted);
+
+    open_method_page(1);
+    EXPECT_EQ(call(el::Button5, el::Label25, {}), L"Hello, Sorvane");
+
+    // HexEncryptStrings False: byte text, as long as the text at most (a zero byte ends it).
+    open_property_page(0);
+    program_->choose_combo_item(el::ComboBox1, 1);
+    open_method_page(0);
+    std::wstring bytes = call(el::Button2, el::Label20, {});
+    EXPECT_LE(bytes.size(), 14u);
+    EXPECT_NE(bytes, encrypted.substr(0, bytes.size()));
+}
+
+TEST_F(PagesTest, FilePagesShowEveryResultCodeAndCarryOnlySuccess)
+{
+    const std::string content = "The quick brown fox jumps over the lazy dog, twice over.";
+    write_file(path(L"plain.txt"), content);
+    open_method_page(2);
+
+    // A failed encryption fills nothing on the DecryptFile page.
+    EXPECT_EQ(call(el::Button6, el::Label31, {{5, L""}, {6, path(L"plain.txt")}, {7, path(L"plain.enc")}}),
+              L"-4 = No Key");
+    EXPECT_EQ(call(el::Button6, el::Label31, {{5, L"file key"}, {6, path(L"missing.txt")}}),
+              L"-1 = Unable to open input file");
+    EXPECT_EQ(call(el::Button6, el::Label31, {{6, path(L"plain.txt")}, {7, path(L"plain.txt\\inside\\out.enc")}}),
+              L"-2 = Unable to open output file");
+    EXPECT_EQ(program_->text(el::edit(8)), L"");
+    EXPECT_EQ(program_->text(el::edit(9)), L"");
+
+    program_->set_text(el::edit(10), path(L"plain.out"));
+    EXPECT_EQ(call(el::Button6, el::Label31, {{7, path(L"plain.enc")}}), L"0 = Successfully encrypted");
+    EXPECT_EQ(program_->text(el::edit(8)), L"file key");
+    EXPECT_EQ(program_->text(el::edit(9)), path(L"plain.enc"));
+    EXPECT_EQ(program_->text(el::edit(10)), path(L"plain.out")) << "Edit10 is left alone";
+
+    open_method_page(3);
+    EXPECT_EQ(call(el::Button7, el::Label38, {}), L"0 = Successfully decrypted");
+    EXPECT_EQ(read_file(path(L"plain.out")), content);
+    EXPECT_EQ(call(el::Button7, el::Label38, {{8, L"other key"}}), L"-3 = Invalid key / File is not encrypted");
+    EXPECT_EQ(call(el::Button7, el::Label38, {{8, L""}}), L"-4 = No Key");
+    EXPECT_EQ(call(el::Button7, el::Label38, {{8, L"file key"}, {9, path(L"missing.enc")}}),
+              L"-1 = Unable to open input file");
+    EXPECT_EQ(call(el::Button7, el::Label38, {{9, path(L"plain.enc")}, {10, path(L"plain.enc\\out.txt")}}),
+              L"-2 = Unable to open output file");
+
+    open_method_page(4);
+    EXPECT_EQ(call(el::Button8, el::Label42, {{11, path(L"plain.out")}}), L"0 = Successfully wiped");
+    EXPECT_FALSE(file_exists(path(L"plain.out")));
+    EXPECT_EQ(call(el::Button8, el::Label42, {}), L"-1 = Unable to open input file");
+}
+
+TEST_F(PagesTest, ChecksumPagesShowTwoGroupsOrTheirEmptyText)
+{
+    write_file(path(L"abc.txt"), "abc");
+    open_method_page(5);
+    EXPECT_EQ(call(el::Button9, el::Label46, {{12, L"abc"}}), abc_checksum_shown);
+    EXPECT_EQ(call(el::Button9, el::Label46, {{12, L""}}), L"(Empty string)");
+
+    open_method_page(6);
+    EXPECT_EQ(call(el::Button10, el::Label50, {{13, path(L"abc.txt")}}), abc_checksum_shown);
+    EXPECT_EQ(call(el::Button10, el::Label50, {{13, path(L"missing.txt")}}), L"(Empty string) - Unable to open file");
+
+    // Byte form: the 32 digest bytes as characters of the ANSI code page, then the blank;
+    // a zero byte ends the text in the label, as it does in every text control.
+    open_property_page(1);
+    program_->choose_combo_item(el::ComboBox2, 1);
+    open_method_page(5);
+    EXPECT_EQ(call(el::Button9, el::Label46, {{12, L"hello"}}), ansi_text(hello_digest) + L" ");
+    EXPECT_EQ(call(el::Button9, el::Label46, {{12, L"abc"}}), ansi_text(abc_digest_to_zero_byte));
+}
+
+} // namespace
+} // namespace testsorvane::test
