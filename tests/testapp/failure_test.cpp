@@ -33,7 +33,7 @@ TEST(FailureTest, FailingCallReachesTheErrorReportAndTheProgramGoesOn)
         SCOPED_TRACE(c.member);
         program->click_list_item(el::ListBox2, c.method);
         program->click_later(c.button);
-        HWND box = program->wait_for_message_box(L"Sorvane Test");
+        HWND box = program->wait_for_window(L"Sorvane Test");
         ASSERT_NE(box, nullptr) << "no error report";
         EXPECT_EQ(RunningProgram::message_box_text(box), stand_in_failure_text(c.member));
         RunningProgram::dismiss(box);
@@ -53,7 +53,7 @@ TEST(FailureTest, UnregisteredControlStopsStartUpWithHowToRegister)
     ClassReplacement missing(sorvanex::test::control_library_path(), L"");
     TemporaryFolder folder = program_folder();
     RunningProgram program(program_path(), folder.path());
-    HWND box = program.wait_for_message_box(L"Sorvane Test");
+    HWND box = program.wait_for_window(L"Sorvane Test");
     ASSERT_NE(box, nullptr);
     std::wstring text = RunningProgram::message_box_text(box);
     EXPECT_NE(text.find(L"regsvr32 SorvaneX.ocx"), std::wstring::npos) << text;

@@ -136,7 +136,7 @@ void RunningProgram::choose_combo_item(int combo_id, int index)
 
 void RunningProgram::move_mouse(HWND window, POINT point) { SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(point.x, point.y)); }
 
-HWND RunningProgram::wait_for_message_box(const std::wstring& caption)
+HWND RunningProgram::wait_for_window(const std::wstring& caption)
 {
     HWND box = nullptr;
     eventually([&] { return (box = top_window_of(process_.dwProcessId, caption.c_str())) != nullptr; }, start_timeout);

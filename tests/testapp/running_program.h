@@ -37,8 +37,8 @@ public:
     void choose_combo_item(int combo_id, int index);
     void move_mouse(HWND window, POINT point);
 
-    // A message box of the program, captioned `caption`; null if none shows in time.
-    HWND wait_for_message_box(const std::wstring& caption);
+    // A window of the program, such as a message box, captioned `caption`; null if none shows in time.
+    HWND wait_for_window(const std::wstring& caption);
     static std::wstring message_box_text(HWND box);
     static void dismiss(HWND box);
 

@@ -165,6 +165,13 @@ TEST_F(WindowTest, ShowsEveryElementInPlaceAndNavigatesBothLists)
     program->move_mouse(properties, {100, 61});
     EXPECT_TRUE(eventually([&] { return screen_pixel(properties, {150, 5}) == RGB(255, 255, 255); }));
 
+    // Help opens Sorvane.chm, which lies beside the program, at its table of contents.
+    CopyFileW(built_file(L"Sorvane.chm").c_str(), folder.file(L"Sorvane.chm").c_str(), FALSE);
+    program->click(el::Button3);
+    HWND help = program->wait_for_window(L"Sorvane Help");
+    EXPECT_NE(help, nullptr) << "no help window";
+    if (help) save_screenshot(help, screenshot_path(L"help.png"));
+
     // Closing with empty fields still writes all thirteen keys, each empty.
     EXPECT_EQ(program->close(), 0u);
     for (int number = 1; number <= 13; ++number) EXPECT_EQ(ini_value(folder, "Edit" + std::to_string(number)), "") << number;
