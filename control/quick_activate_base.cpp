@@ -2,12 +2,16 @@
 
 #include "misc_status.h"
 
+#include <cstddef>
+
 namespace sorvanex {
 
 HRESULT QuickActivateBase::QuickActivate(QACONTAINER* container, QACONTROL* control)
 {
     if (!container || !control) return E_POINTER;
-    if (container->cbSize < sizeof(QACONTAINER) || control->cbSize < sizeof(QACONTROL)) return E_INVALIDARG;
+    // Older containers pass a shorter QACONTAINER; only its first members are read here.
+    if (container->cbSize < offsetof(QACONTAINER, dwAmbientFlags) || control->cbSize < sizeof(QACONTROL))
+        return E_INVALIDARG;
     ControlState& own = state();
     ole_object().SetClientSite(container->pClientSite);
     if (container->pAdviseSink) view_object().SetAdvise(DVASPECT_CONTENT, 0, container->pAdviseSink);

@@ -32,7 +32,6 @@ public:
     bool double_buffered() const { return double_buffered_; }
     void set_double_buffered(bool value) { double_buffered_ = value; }
     void set_subcomponent(bool value) { subcomponent_ = value; }
-    bool subcomponent() const { return subcomponent_; }
 
     // The window never suspends alignment across a call and docks no clients.
     bool align_disabled() const { return false; }
@@ -55,7 +54,7 @@ private:
     IconBitmap picture_;
     UniqueWindow window_;
     bool double_buffered_ = false;
-    bool subcomponent_ = false;
+    bool subcomponent_ = false; // marks the window as part of another component; nothing reads it here
 };
 
 } // namespace sorvanex

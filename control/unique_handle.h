@@ -39,20 +39,5 @@ private:
 
 using UniqueHkey = UniqueHandle<HKEY, RegCloseKey>;
 using UniqueWindow = UniqueHandle<HWND, DestroyWindow>;
-using UniqueMemoryDc = UniqueHandle<HDC, DeleteDC>;
-using UniqueBitmap = UniqueHandle<HBITMAP, DeleteObject>;
-
-// Selects a GDI object into a device context for one scope.
-class SelectedObject {
-public:
-    SelectedObject(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
-    SelectedObject(const SelectedObject&) = delete;
-    SelectedObject& operator=(const SelectedObject&) = delete;
-    ~SelectedObject() { SelectObject(dc_, previous_); }
-
-private:
-    HDC dc_;
-    HGDIOBJ previous_;
-};
 
 } // namespace sorvanex
