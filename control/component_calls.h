@@ -1,0 +1,28 @@
+#pragma once
+// The component, seen from code that includes windows.h: that header renames EncryptFile
+// and DecryptFile to their wide forms, which would rename the component's members too.
+#pragma push_macro("EncryptFile")
+#pragma push_macro("DecryptFile")
+#undef EncryptFile
+#undef DecryptFile
+
+#include "sorvane.h"
+
+namespace sorvanex {
+
+inline std::int32_t encrypt_file(sorvane::TSorvane& component, std::u16string_view key, std::u16string_view in_path,
+                                 std::u16string_view out_path)
+{
+    return component.EncryptFile(key, in_path, out_path);
+}
+
+inline std::int32_t decrypt_file(sorvane::TSorvane& component, std::u16string_view key, std::u16string_view in_path,
+                                 std::u16string_view out_path)
+{
+    return component.DecryptFile(key, in_path, out_path);
+}
+
+} // namespace sorvanex
+
+#pragma pop_macro("DecryptFile")
+#pragma pop_macro("EncryptFile")

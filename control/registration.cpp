@@ -1,0 +1,140 @@
+#include "registration.h"
+
+#include "SorvaneX_h.h"
+#include "error_guard.h"
+#include "module.h"
+#include "registry_key.h"
+#include "type_library.h"
+#include "unique_handle.h"
+
+#include <oleauto.h>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Declared by the Windows SDK's oleauto.h, not by MinGW's; oleaut32 has them since Vista.
+extern "C" {
+HRESULT WINAPI RegisterTypeLibForUser(ITypeLib* library, OLECHAR* full_path, OLECHAR* help_folder);
+HRESULT WINAPI UnRegisterTypeLibForUser(REFGUID library, WORD major, WORD minor, LCID locale, SYSKIND kind);
+}
+
+namespace sorvanex {
+namespace {
+
+const std::wstring class_key = L"CLSID\\{A90A1595-9949-4339-999E-D596977BD473}";
+const std::wstring prog_id = L"SorvaneX.SorvaneA";
+const std::wstring description = L"SorvaneA Control";
+// 0x400 (invisible at run time) with recompose on resize, can't link inside, inside out,
+// activate when visible and set client site first.
+const std::wstring misc_status = L"132497";
+
+std::wstring folder_of(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\') + 1); }
+
+// COM reads InprocServer32 as a plain path, but older loaders split it at a space.
+std::wstring server_path(const std::wstring& path)
+{
+    if (path.find(L' ') == std::wstring::npos) return path;
+    std::vector<wchar_t> buffer(path.size() + 1);
+    const DWORD length = GetShortPathNameW(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0 || length >= buffer.size()) return path;
+    return std::wstring(buffer.data(), length);
+}
+
+class ClassesRoot {
+public:
+    explicit ClassesRoot(RegistrationScope scope)
+    {
+        if (scope == RegistrationScope::all_users) {
+            root_ = HKEY_CLASSES_ROOT;
+        } else {
+            user_classes_.emplace(HKEY_CURRENT_USER, L"Software\\Classes");
+            root_ = user_classes_->get();
+        }
+    }
+    HKEY get() const { return root_; }
+
+private:
+    std::optional<RegistryKey> user_classes_;
+    HKEY root_ = nullptr;
+};
+
+struct Entry {
+    std::wstring key;
+    std::wstring name; // empty: the key's default value
+    std::wstring value;
+};
+
+std::array<Entry, 14> registry_entries()
+{
+    const std::wstring path = module::path();
+    return {{
+        {class_key, L"", description},
+        {class_key + L"\\InprocServer32", L"", server_path(path)},
+        {class_key + L"\\InprocServer32", L"ThreadingModel", L"Apartment"},
+        {prog_id, L"", description},
+        {prog_id + L"\\Clsid", L"", L"{A90A1595-9949-4339-999E-D596977BD473}"},
+        {class_key + L"\\ProgID", L"", prog_id},
+        {class_key + L"\\Version", L"", L"1.0"},
+        {class_key + L"\\TypeLib", L"", L"{302A780F-01F8-455E-947F-A06AD68F72F3}"},
+        {class_key + L"\\MiscStatus", L"", L"0"},
+        {class_key + L"\\MiscStatus\\1", L"", misc_status},
+        {class_key + L"\\ToolboxBitmap32", L"", path + L",1"},
+        {class_key + L"\\Control", L"", L""},
+        {class_key + L"\\Verb", L"", L""},
+        {class_key + L"\\Verb\\0", L"", L"Properties,0,2"},
+    }};
+}
+
+// Innermost first, so that every key is empty when its turn comes.
+const std::array<std::wstring, 13> keys_to_delete = {
+    class_key + L"\\Verb\\0",     class_key + L"\\Verb",       class_key + L"\\Control",
+    class_key + L"\\ToolboxBitmap32", class_key + L"\\MiscStatus\\1", class_key + L"\\MiscStatus",
+    class_key + L"\\TypeLib",     class_key + L"\\Version",    class_key + L"\\ProgID",
+    prog_id + L"\\Clsid",         prog_id,                     class_key + L"\\InprocServer32",
+    class_key,
+};
+
+void register_type_library(RegistrationScope scope)
+{
+    std::wstring path = module::path();
+    std::wstring help_folder = folder_of(path);
+    const auto library = load_own_type_library();
+    const HRESULT status = scope == RegistrationScope::all_users
+                               ? RegisterTypeLib(library.get(), path.data(), help_folder.data())
+                               : RegisterTypeLibForUser(library.get(), path.data(), help_folder.data());
+    if (FAILED(status)) throw OleError(status, "The type library cannot be registered");
+}
+
+void unregister_type_library(RegistrationScope scope)
+{
+    const auto library = load_own_type_library();
+    TLIBATTR* attributes = nullptr;
+    if (FAILED(library->GetLibAttr(&attributes))) return;
+    const TLIBATTR copy = *attributes;
+    library->ReleaseTLibAttr(attributes);
+    // Not registered is as good as unregistered.
+    if (scope == RegistrationScope::all_users)
+        UnRegisterTypeLib(copy.guid, copy.wMajorVerNum, copy.wMinorVerNum, copy.lcid, copy.syskind);
+    else
+        UnRegisterTypeLibForUser(copy.guid, copy.wMajorVerNum, copy.wMinorVerNum, copy.lcid, copy.syskind);
+}
+
+} // namespace
+
+void register_server(RegistrationScope scope)
+{
+    register_type_library(scope);
+    const ClassesRoot root(scope);
+    for (const Entry& entry : registry_entries()) RegistryKey(root.get(), entry.key).set_string(entry.name, entry.value);
+}
+
+void unregister_server(RegistrationScope scope)
+{
+    unregister_type_library(scope);
+    const ClassesRoot root(scope);
+    for (const std::wstring& key : keys_to_delete) delete_registry_key(root.get(), key);
+}
+
+} // namespace sorvanex

@@ -1,0 +1,59 @@
+#pragma once
+// SorvaneX.ocx as the tests load it: next to the test program, in an OLE apartment.
+#include <windows.h>
+#include <ocidl.h>
+
+#include <string>
+
+#include "SorvaneX_h.h"
+#include "bstr.h"
+#include "com_ptr.h"
+
+namespace sorvanex::test {
+
+// The library is loaded once for the whole program and stays loaded.
+HMODULE control_library();
+std::wstring control_library_path();
+
+template <class Function>
+Function* control_export(const char* name)
+{
+    return reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(control_library(), name)));
+}
+
+ComPtr<IClassFactory> control_factory();
+// A new control object, as a host gets it.
+ComPtr<ISorvaneA> create_control();
+
+template <class I>
+ComPtr<I> query(IUnknown* object)
+{
+    ComPtr<I> result;
+    object->QueryInterface(__uuidof(I), reinterpret_cast<void**>(result.put()));
+    return result;
+}
+
+// A folder of its own below the temporary folder, removed with everything in it.
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(const std::wstring& name);
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    ~TemporaryFolder();
+    const std::wstring& path() const { return path_; }
+    std::wstring file(const std::wstring& name) const { return path_ + L"\\" + name; }
+
+private:
+    std::wstring path_;
+};
+
+inline Bstr bstr_of(const std::wstring& text)
+{
+    return Bstr(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
+}
+
+std::string read_file(const std::wstring& path);
+void write_file(const std::wstring& path, const std::string& content);
+bool file_exists(const std::wstring& path);
+
+} // namespace sorvanex::test
