@@ -35,12 +35,12 @@ public:
             return;
         termios quiet = saved_;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        active_ = ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
+        active_ = ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet) == 0;
     }
     ~EchoOff()
     {
         if (active_)
-            ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+            ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
     }
     EchoOff(const EchoOff&) = delete;
     EchoOff& operator=(const EchoOff&) = delete;
@@ -54,11 +54,12 @@ private:
 
 std::optional<std::string> read_line_without_echo(const std::string& prompt)
 {
-    std::cerr << prompt << std::flush;
     std::string line;
     bool read = false;
     {
+        // Echo goes off before the prompt shows, so that nothing typed at once is echoed.
         EchoOff echo_off;
+        std::cerr << prompt << std::flush;
         read = static_cast<bool>(std::getline(std::cin, line));
     }
     std::cerr << '\n';

@@ -91,12 +91,12 @@ void use_binary_standard_streams()
 
 std::optional<std::string> read_line_without_echo(const std::string& prompt)
 {
-    std::cerr << prompt << std::flush;
     const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
     std::wstring line;
     bool ended = false;
     {
         EchoOff echo_off(input);
+        std::cerr << prompt << std::flush;
         wchar_t character = 0;
         DWORD got = 0;
         while (::ReadConsoleW(input, &character, 1, &got, nullptr) && got == 1) {

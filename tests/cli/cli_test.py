@@ -181,6 +181,10 @@ class Terminal(unittest.TestCase):
             os.execv(TOOL, [TOOL, "encrypt-string", "typed"])
         seen = b""
         while b"Key: " not in seen:
+            ready, _, _ = select.select([terminal], [], [], 10)
+            if not ready:
+                os.kill(pid, 9)
+                self.fail("no prompt")
             seen += os.read(terminal, 1024)
         os.write(terminal, b"typed secret\n")
         while True:
@@ -192,6 +196,8 @@ class Terminal(unittest.TestCase):
             if not chunk:
                 break
             seen += chunk
+        if not ready:
+            os.kill(pid, 9)
         _, status = os.waitpid(pid, 0)
         self.assertEqual(os.waitstatus_to_exitcode(status), 0)
         self.assertNotIn(b"typed secret", seen)
