@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "unique_handle.h"
+#include "gdi_objects.h"
 
 namespace testsorvane {
 
@@ -16,7 +16,6 @@ public:
     HFONT operator[](Font font) const { return fonts_[static_cast<size_t>(font)].get(); }
 
 private:
-    using UniqueFont = sorvanex::UniqueHandle<HFONT, DeleteObject>;
     std::array<UniqueFont, static_cast<size_t>(Font::count)> fonts_;
 };
 

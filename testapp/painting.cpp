@@ -2,15 +2,11 @@
 
 #include <string>
 
-#include "unique_handle.h"
+#include "gdi_objects.h"
 
 namespace testsorvane {
 
 namespace {
-
-using sorvanex::SelectedObject;
-using UniqueBrush = sorvanex::UniqueHandle<HBRUSH, DeleteObject>;
-using UniquePen = sorvanex::UniqueHandle<HPEN, DeleteObject>;
 
 void fill(HDC dc, const RECT& area, COLORREF colour)
 {

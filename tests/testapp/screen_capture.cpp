@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "com_ptr.h"
-#include "unique_handle.h"
+#include "gdi_objects.h"
 
 namespace testsorvane::test {
 
@@ -47,10 +47,10 @@ void save_screenshot(HWND window, const std::wstring& png_path)
     const int width = area.right - area.left;
     const int height = area.bottom - area.top;
     ScreenDc screen;
-    sorvanex::UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
-    sorvanex::UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), width, height));
+    UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
+    UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), width, height));
     {
-        sorvanex::SelectedObject selected(memory.get(), bitmap.get());
+        SelectedObject selected(memory.get(), bitmap.get());
         BitBlt(memory.get(), 0, 0, width, height, screen.get(), area.left, area.top, SRCCOPY);
     }
 
