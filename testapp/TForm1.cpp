@@ -64,7 +64,6 @@ TForm1::TForm1(HINSTANCE instance, TconHTMLHelp& help) : help_(help)
     window_class.lpfnWndProc = window_procedure;
     window_class.hInstance = instance;
     window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
     window_class.lpszClassName = form_class;
     RegisterClassExW(&window_class);
 
@@ -119,8 +118,7 @@ LRESULT TForm1::handle_message(UINT message, WPARAM wparam, LPARAM lparam)
     case WM_ERASEBKGND: {
         RECT area;
         GetClientRect(window_, &area);
-        SetDCBrushColor(reinterpret_cast<HDC>(wparam), form_colour);
-        FillRect(reinterpret_cast<HDC>(wparam), &area, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+        fill(reinterpret_cast<HDC>(wparam), area, form_colour);
         return 1;
     }
     case WM_COMMAND: on_command(LOWORD(wparam), HIWORD(wparam)); return 0;

@@ -57,9 +57,10 @@ int run_message_loop(HWND form)
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
 {
-    TconHTMLHelp help;
     OleSession ole;
     if (FAILED(ole.status())) return 1;
+    // Help windows are closed before OLE ends: the hook goes first.
+    TconHTMLHelp help;
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     try {

@@ -8,12 +8,6 @@ namespace testsorvane {
 
 namespace {
 
-void fill(HDC dc, const RECT& area, COLORREF colour)
-{
-    SetDCBrushColor(dc, colour);
-    FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-}
-
 std::wstring window_text(HWND window)
 {
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
@@ -42,6 +36,12 @@ void polygon(HDC dc, POINT origin, std::initializer_list<POINT> points, COLORREF
 }
 
 } // namespace
+
+void fill(HDC dc, const RECT& area, COLORREF colour)
+{
+    SetDCBrushColor(dc, colour);
+    FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
 
 void draw_label(const DRAWITEMSTRUCT& item, const LabelStyle& style)
 {

@@ -4,6 +4,9 @@
 
 namespace testsorvane {
 
+// Fills a rectangle with a solid colour.
+void fill(HDC dc, const RECT& area, COLORREF colour);
+
 struct LabelStyle {
     HFONT font;
     COLORREF text;

@@ -1,5 +1,7 @@
 #include "panel_window.h"
 
+#include "painting.h"
+
 namespace testsorvane {
 
 namespace {
@@ -16,8 +18,7 @@ void paint(HWND panel, HDC dc)
     RECT area;
     GetClientRect(panel, &area);
     const PanelStyle& style = style_of(panel);
-    SetDCBrushColor(dc, style.colour);
-    FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    fill(dc, area, style.colour);
     if (style.bevel) DrawEdge(dc, &area, style.bevel, BF_RECT);
 }
 
