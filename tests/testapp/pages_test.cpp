@@ -132,5 +132,38 @@ TEST_F(PagesTest, ChecksumPagesShowTwoGroupsOrTheirEmptyText)
     EXPECT_EQ(call(el::Button9, el::Label46, {{12, L"abc"}}), ansi_text(abc_digest_to_zero_byte));
 }
 
+TEST_F(PagesTest, BrowseButtonsFillTheirOwnEditAndCancelChangesNothing)
+{
+    constexpr int file_name_box = 1148; // cmb13, the file name of the open dialog
+    struct Case {
+        int method, button, edit;
+    };
+    const Case cases[] = {{2, 1, 6}, {2, 2, 7}, {3, 3, 9}, {3, 4, 10}, {4, 5, 11}, {6, 6, 13}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("SpeedButton" + std::to_string(c.button));
+        const std::wstring chosen = path((L"chosen" + std::to_wstring(c.button) + L".txt").c_str());
+        write_file(chosen, "x");
+        open_method_page(c.method);
+        program_->set_text(el::edit(c.edit), L"before");
+
+        if (c.button == 1) { // each dialog takes seconds under wine: cancel just once
+            program_->click_later(el::speed_button(c.button));
+            HWND dialog = program_->wait_for_window(L"Open");
+            ASSERT_NE(dialog, nullptr);
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            ASSERT_TRUE(eventually([&] { return !IsWindow(dialog); }));
+            EXPECT_EQ(program_->text(el::edit(c.edit)), L"before");
+        }
+
+        program_->click_later(el::speed_button(c.button));
+        HWND dialog = program_->wait_for_window(L"Open");
+        ASSERT_NE(dialog, nullptr);
+        SendMessageW(GetDlgItem(dialog, file_name_box), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(chosen.c_str()));
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(eventually([&] { return !IsWindow(dialog); }));
+        EXPECT_TRUE(eventually([&] { return program_->text(el::edit(c.edit)) == chosen; }));
+    }
+}
+
 } // namespace
 } // namespace testsorvane::test
