@@ -4,6 +4,7 @@
 
 #include "control_registration.h"
 #include "element_ids.h"
+#include "screen_capture.h"
 #include "test_support.h"
 
 namespace testsorvane::test {
@@ -117,6 +118,8 @@ TEST_F(PagesTest, ChecksumPagesShowTwoGroupsOrTheirEmptyText)
     write_file(path(L"abc.txt"), "abc");
     open_method_page(5);
     EXPECT_EQ(call(el::Button9, el::Label46, {{12, L"abc"}}), abc_checksum_shown);
+    Sleep(300);
+    save_screenshot(program_->main_window(), screenshot_path(L"page-8-checksum.png"));
     EXPECT_EQ(call(el::Button9, el::Label46, {{12, L""}}), L"(Empty string)");
 
     open_method_page(6);
