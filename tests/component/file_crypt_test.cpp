@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace sorvane::test {
 namespace {
@@ -128,10 +129,29 @@ TEST_F(FileCrypt, ReadOnlyOutputIsNotReplaced)
 
 TEST_F(FileCrypt, SameFileInAndOutIsRefusedAndLeftAlone)
 {
-    EXPECT_EQ(sorvane.EncryptFile(key, path(u"plain"), path(u"plain")), -2);
-    EXPECT_EQ(read(u"plain"), plain);
-    EXPECT_EQ(sorvane.DecryptFile(key, path(u"enc"), path(u"enc")), -2);
-    EXPECT_EQ(read(u"enc"), encrypted);
+    // The same file under its own name, spelled another way, and through a hard link.
+    std::filesystem::create_hard_link(at(u"plain"), at(u"plain-link"));
+    std::filesystem::create_hard_link(at(u"enc"), at(u"enc-link"));
+    const std::pair<std::u16string, std::u16string> aliases[] = {
+        {u"plain", u"plain"}, {u"plain", u"./plain"}, {u"plain", u"plain-link"},
+        {u"enc", u"enc"}, {u"enc", u"./enc"}, {u"enc", u"enc-link"},
+    };
+    for (const auto& [in, out] : aliases) {
+        const bool encrypt = in == u"plain";
+        EXPECT_EQ(encrypt ? sorvane.EncryptFile(key, path(in), path(out)) : sorvane.DecryptFile(key, path(in), path(out)),
+                  -2);
+        EXPECT_EQ(read(u"plain"), plain);
+        EXPECT_EQ(read(u"enc"), encrypted);
+    }
+}
+
+// Found with python3 hashlib: SHA-256("key29902") and SHA-256("key140299") share their
+// first 4 bytes, so they key the same cipher; their key checks still differ.
+TEST_F(FileCrypt, KeyCheckCoversTheWholeDigest)
+{
+    ASSERT_EQ(sorvane.EncryptFile(u"key29902", path(u"plain"), path(u"twin")), 0);
+    EXPECT_EQ(sorvane.DecryptFile(u"key140299", path(u"twin"), path(u"out")), -3);
+    EXPECT_FALSE(exists(u"out"));
 }
 
 TEST_F(FileCrypt, MissingOutputFoldersAreCreated)

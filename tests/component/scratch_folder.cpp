@@ -23,7 +23,8 @@ void ScratchFolder::SetUp()
     for (auto& c : name)
         if (c == '/')
             c = '-';
-    folder_ = std::filesystem::temp_directory_path() / name;
+    // Unique per run, so two builds testing at once do not meet.
+    folder_ = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(std::random_device{}()));
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
 }
