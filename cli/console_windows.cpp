@@ -1,0 +1,119 @@
+// Windows console: the wide command line, environment and console input are turned
+// into UTF-8, so that the rest of the tool sees the same text as on POSIX.
+#include "console.h"
+
+#include "text/utf.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <iostream>
+#include <memory>
+#include <windows.h>
+#include <shellapi.h>
+
+namespace sorvane::cli {
+namespace {
+
+std::string utf8(const wchar_t* text, std::size_t length)
+{
+    return utf16_to_utf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), length));
+}
+
+std::wstring wide(const std::string& text)
+{
+    const std::u16string converted = utf8_to_utf16(text);
+    return std::wstring(converted.begin(), converted.end());
+}
+
+struct LocalFreer {
+    void operator()(wchar_t** block) const { ::LocalFree(block); }
+};
+
+bool is_console(DWORD which)
+{
+    DWORD mode = 0;
+    return ::GetConsoleMode(::GetStdHandle(which), &mode) != 0;
+}
+
+// Turns echo off for its lifetime and restores the console however the read ends.
+class EchoOff {
+public:
+    explicit EchoOff(HANDLE input) : input_(input)
+    {
+        if (::GetConsoleMode(input_, &saved_))
+            active_ = ::SetConsoleMode(input_, saved_ & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)) != 0;
+    }
+    ~EchoOff()
+    {
+        if (active_)
+            ::SetConsoleMode(input_, saved_);
+    }
+    EchoOff(const EchoOff&) = delete;
+    EchoOff& operator=(const EchoOff&) = delete;
+
+private:
+    HANDLE input_;
+    DWORD saved_ = 0;
+    bool active_ = false;
+};
+
+} // namespace
+
+std::vector<std::string> utf8_arguments(int, char**)
+{
+    int count = 0;
+    std::unique_ptr<wchar_t*, LocalFreer> wide_arguments(::CommandLineToArgvW(::GetCommandLineW(), &count));
+    std::vector<std::string> arguments;
+    for (int i = 1; wide_arguments && i < count; ++i)
+        arguments.push_back(utf8(wide_arguments.get()[i], std::wcslen(wide_arguments.get()[i])));
+    return arguments;
+}
+
+std::optional<std::string> environment_variable(const std::string& name)
+{
+    const std::wstring wide_name = wide(name);
+    const DWORD needed = ::GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0);
+    if (needed == 0)
+        return ::GetLastError() == ERROR_ENVVAR_NOT_FOUND ? std::nullopt : std::optional<std::string>("");
+    std::wstring value(needed, L'\0');
+    const DWORD length = ::GetEnvironmentVariableW(wide_name.c_str(), value.data(), needed);
+    return utf8(value.data(), length);
+}
+
+bool standard_input_is_terminal() { return is_console(STD_INPUT_HANDLE); }
+bool standard_error_is_terminal() { return is_console(STD_ERROR_HANDLE); }
+
+void use_binary_standard_streams()
+{
+    ::_setmode(_fileno(stdin), _O_BINARY);
+    ::_setmode(_fileno(stdout), _O_BINARY);
+}
+
+std::optional<std::string> read_line_without_echo(const std::string& prompt)
+{
+    std::cerr << prompt << std::flush;
+    const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+    std::wstring line;
+    bool ended = false;
+    {
+        EchoOff echo_off(input);
+        wchar_t character = 0;
+        DWORD got = 0;
+        while (::ReadConsoleW(input, &character, 1, &got, nullptr) && got == 1) {
+            if (character == L'\n') {
+                ended = true;
+                break;
+            }
+            if (character != L'\r')
+                line.push_back(character);
+        }
+    }
+    std::cerr << '\n';
+    std::string result = utf8(line.data(), line.size());
+    ::SecureZeroMemory(line.data(), line.size() * sizeof(wchar_t));
+    if (!ended && result.empty())
+        return std::nullopt;
+    return result;
+}
+
+} // namespace sorvane::cli

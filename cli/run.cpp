@@ -1,0 +1,152 @@
+#include "run.h"
+
+#include "command_line.h"
+#include "console.h"
+#include "key_source.h"
+#include "progress_bar.h"
+#include "secret_bytes.h"
+#include "sorvane.h"
+#include "platform/platform.h"
+#include "text/utf.h"
+
+#include <iostream>
+#include <iterator>
+#include <optional>
+
+namespace sorvane::cli {
+namespace {
+
+// Raw bytes for --bytes, otherwise the text as UTF-8 on a line of its own.
+void print_result(std::u16string_view result, bool raw_bytes)
+{
+    if (raw_bytes)
+        std::cout << platform::to_8bit(result);
+    else
+        std::cout << utf16_to_utf8(result) << '\n';
+}
+
+std::string read_all_standard_input()
+{
+    return {std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+}
+
+// A file operation's code becomes the exit status, and its meaning goes to standard error.
+int report(FileOperation operation, std::int32_t code)
+{
+    std::cerr << result_text(operation, code) << '\n';
+    return -code;
+}
+
+class Runner {
+public:
+    explicit Runner(const Invocation& invocation) : invocation_(invocation)
+    {
+        sorvane_.SetHexEncryptStrings(!invocation.bytes);
+        sorvane_.SetHexChecksum(!invocation.bytes);
+    }
+
+    int run(std::u16string_view key)
+    {
+        const auto operand = [&](std::size_t i) { return utf8_to_utf16(invocation_.operands.at(i)); };
+        switch (invocation_.command) {
+        case Command::encrypt_string:
+            print_result(sorvane_.EncryptString(key, operand(0)), invocation_.bytes);
+            return 0;
+        case Command::decrypt_string:
+            print_result(sorvane_.DecryptString(key, decrypt_input()), false);
+            return 0;
+        case Command::encrypt_file:
+            return report(FileOperation::encrypt, sorvane_.EncryptFile(key, operand(0), operand(1), progress()));
+        case Command::decrypt_file:
+            return report(FileOperation::decrypt, sorvane_.DecryptFile(key, operand(0), operand(1), progress()));
+        case Command::wipe_file:
+            return report(FileOperation::wipe, sorvane_.WipeFile(operand(0), progress()));
+        case Command::checksum_string:
+            print_result(sorvane_.StringChecksum(operand(0)), invocation_.bytes);
+            return 0;
+        case Command::checksum_file:
+            return print_file_checksum(operand(0));
+        case Command::help:
+        case Command::version:
+            break;
+        }
+        return exit_usage;
+    }
+
+private:
+    // Byte text may hold any byte, which a command line cannot carry; "-" reads it raw.
+    std::u16string decrypt_input()
+    {
+        if (invocation_.bytes && invocation_.operands[0] == "-")
+            return platform::from_8bit(read_all_standard_input());
+        return utf8_to_utf16(invocation_.operands[0]);
+    }
+
+    int print_file_checksum(const std::u16string& path)
+    {
+        const std::u16string checksum = sorvane_.FileChecksum(path, progress());
+        bar_.reset();
+        if (checksum.empty())
+            return report(FileOperation::decrypt, result_input_unopenable);
+        print_result(checksum, invocation_.bytes);
+        return 0;
+    }
+
+    Progress progress()
+    {
+        if (!standard_error_is_terminal())
+            return {};
+        bar_.emplace(std::cerr);
+        return [this](std::uint64_t done, std::uint64_t total) { bar_->update(done, total); };
+    }
+
+    const Invocation& invocation_;
+    TSorvane sorvane_;
+    std::optional<ProgressBar> bar_;
+};
+
+bool text_uses_standard_input(const Invocation& invocation)
+{
+    return invocation.command == Command::decrypt_string && invocation.bytes && invocation.operands[0] == "-";
+}
+
+int usage_error(const std::string& message)
+{
+    std::cerr << "sorvane: " << message << "\nTry 'sorvane --help'.\n";
+    return exit_usage;
+}
+
+} // namespace
+
+int run(const std::vector<std::string>& arguments)
+{
+    const auto parsed = parse_command_line(arguments);
+    if (const auto* error = std::get_if<UsageError>(&parsed))
+        return usage_error(error->message);
+    const auto& invocation = std::get<Invocation>(parsed);
+    if (invocation.command == Command::help) {
+        std::cout << usage_text();
+        return 0;
+    }
+    if (invocation.command == Command::version) {
+        std::cout << "sorvane " SORVANE_VERSION "\n";
+        return 0;
+    }
+
+    std::u16string key;
+    if (command_needs_key(invocation.command)) {
+        auto obtained = obtain_key(invocation, text_uses_standard_input(invocation));
+        if (const auto* error = std::get_if<UsageError>(&obtained))
+            return usage_error(error->message);
+        auto& utf8_key = std::get<std::string>(obtained);
+        WipeOnExit wipe_utf8_key(utf8_key);
+        key = utf8_to_utf16(utf8_key);
+    }
+    Runner runner(invocation);
+    const int status = runner.run(key);
+    secure_zero(key.data(), key.size() * sizeof(char16_t));
+    std::cout << std::flush;
+    return status;
+}
+
+} // namespace sorvane::cli

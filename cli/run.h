@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace sorvane::cli {
+
+// Exit statuses: 0 success, 1 to 4 for the result codes -1 to -4, 64 for usage errors.
+constexpr int exit_usage = 64;
+
+// Runs one command line (program name excluded) and returns the exit status.
+int run(const std::vector<std::string>& arguments);
+
+} // namespace sorvane::cli
