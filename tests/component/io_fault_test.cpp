@@ -37,7 +37,7 @@ protected:
     }
 };
 
-TEST_F(IoFault, FailedWriteGivesMinus2AndRemovesTheOutput)
+TEST_F(IoFault, BrokenWriteGivesMinus2AndRemovesTheOutput)
 {
     // Limits inside the key check, inside the first block area, and further on.
     for (const std::uint64_t limit : {20, 40000, 150000}) {
@@ -49,7 +49,7 @@ TEST_F(IoFault, FailedWriteGivesMinus2AndRemovesTheOutput)
     }
 }
 
-TEST_F(IoFault, FailedReadGivesMinus1AndRemovesTheOutput)
+TEST_F(IoFault, BrokenReadGivesMinus1AndRemovesTheOutput)
 {
     EXPECT_EQ(crypt(CryptDirection::encrypt, break_input_after_first_block(u"plain")), -1);
     EXPECT_FALSE(exists(u"out"));
@@ -57,7 +57,7 @@ TEST_F(IoFault, FailedReadGivesMinus1AndRemovesTheOutput)
     EXPECT_FALSE(exists(u"out"));
 }
 
-TEST_F(IoFault, FailedReadGivesNoChecksum)
+TEST_F(IoFault, BrokenReadGivesNoChecksum)
 {
     EXPECT_EQ(sorvane.FileChecksum(path(u"plain"), break_input_after_first_block(u"plain")), u"");
     EXPECT_EQ(sorvane.FileChecksum(path(u"plain")).size(), 64u);
