@@ -13,6 +13,7 @@ namespace {
 struct EightBitCase {
     std::u16string text;
     std::string bytes;
+    bool in_code_page = true; // the bytes give the text back
 };
 
 // Windows-1252 as published by Microsoft (bestfit1252.txt, WCTABLE section): the five
@@ -26,18 +27,34 @@ const EightBitCase eight_bit_cases[] = {
     {u"\u0152\u0178", "\x8C\x9F"},  // Œ Ÿ
     {u"\u00FF", "\xFF"},
     {u"\u0081\u008D\u008F\u0090\u009D", "\x81\x8D\x8F\x90\x9D"},
-    {u"\u0416", "?"},               // Ж: not in the code page, no look-alike either
-    {u"\U0001F600", "??"},          // one "?" per UTF-16 code unit
+    {u"\u0141\u00F3d\u017A", "L\xF3" "dz", false}, // Łódź: best fits for Ł and ź, as Windows converts
+    {u"\uFF21\uFF11\u221E", "A18", false},       // full-width A and 1, infinity
+    {u"\u0416", "?", false},                      // Ж: not in the code page, no best fit either
+    {u"\U0001F600", "??", false},                 // one "?" per UTF-16 code unit
 };
 
 TEST(EightBitForm, ConvertsEachCodeUnitThroughTheCodePage)
 {
     for (const auto& c : eight_bit_cases) {
         EXPECT_EQ(platform::to_8bit(c.text), c.bytes);
-        if (c.bytes.find('?') == std::string::npos) {
+        if (c.in_code_page) {
             EXPECT_EQ(platform::from_8bit(c.bytes), c.text);
         }
     }
+}
+
+// Every UTF-16 code unit but the surrogates, in order, converted by
+// WideCharToMultiByte(1252, 0) under wine64: 63 488 bytes with this SHA-256.
+constexpr char16_t whole_code_page_digest[] = u"352FF026C359E1DDE1554584367B54DA6D76B5AB6AD79981CE62D44CC61C9299";
+
+TEST(EightBitForm, MatchesWindowsForEveryCharacter)
+{
+    std::u16string every;
+    for (char32_t c = 0; c <= 0xFFFF; ++c)
+        if (c < 0xD800 || c > 0xDFFF)
+            every += static_cast<char16_t>(c);
+    ASSERT_EQ(platform::to_8bit(every).size(), every.size());
+    EXPECT_EQ(TSorvane().StringChecksum(every), whole_code_page_digest);
 }
 
 TEST(ByteText, EveryByteIsOneCharacterAndComesBack)

@@ -22,7 +22,8 @@ C1_BYTES = {0x81, 0x8D, 0x8F, 0x90, 0x9D}
 
 
 def to_8bit(text):
-    """One byte per UTF-16 code unit, "?" where Windows-1252 has no character."""
+    """One byte per UTF-16 code unit, "?" where Windows-1252 has no character. Windows
+    gives some of those a best fit instead; the texts here avoid them."""
     out = bytearray()
     for ch in text:
         if ord(ch) > 0xFFFF:
@@ -122,7 +123,7 @@ def main():
         checks.append((judge, what))
 
     texts = [code_page_text(rng, n) for n in STRING_LENGTHS]
-    texts.append("outside the code page: \u0416\U0001F600\u0100 and \u00e9\u20ac")
+    texts.append("outside the code page: \u0416\U0001F600\u4E2D and \u00e9\u20ac")
     for key in KEYS:
         model = Model(key)
         for text in texts:
