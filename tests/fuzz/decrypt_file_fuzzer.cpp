@@ -13,12 +13,13 @@
 
 namespace {
 
+// In the working folder: libFuzzer ends with _Exit, so nothing can clean up after it;
+// run-fuzzers runs it in build/fuzz and removes these folders.
 const std::filesystem::path& folder()
 {
     static const std::filesystem::path path = [] {
-        auto p = std::filesystem::temp_directory_path() / ("sorvane-fuzz-" + std::to_string(::getpid()));
+        auto p = std::filesystem::current_path() / ("scratch-" + std::to_string(::getpid()));
         std::filesystem::create_directories(p);
-        std::atexit([] { std::filesystem::remove_all(folder()); });
         return p;
     }();
     return path;
