@@ -1,6 +1,7 @@
 #include "run.h"
 
 #include "command_line.h"
+#include "crypto_path.h"
 #include "console.h"
 #include "key_source.h"
 #include "progress_bar.h"
@@ -129,7 +130,7 @@ int run(const std::vector<std::string>& arguments)
         return 0;
     }
     if (invocation.command == Command::version) {
-        std::cout << "sorvane " SORVANE_VERSION "\n";
+        std::cout << "sorvane " SORVANE_VERSION " (" << crypto_path_description() << ")\n";
         return 0;
     }
 

@@ -8,6 +8,8 @@ then handed over in their Z: drive form.
 import argparse
 import hashlib
 import os
+import pty
+import select
 import subprocess
 import sys
 import tempfile
@@ -15,6 +17,7 @@ import unittest
 
 TOOL = None
 RUNNER = None
+RUNNER_REQUESTED = "--runner" in sys.argv
 KEY = "correct horse"
 
 EXIT_INPUT, EXIT_OUTPUT, EXIT_KEY_CHECK, EXIT_NO_KEY, EXIT_USAGE = 1, 2, 3, 4, 64
@@ -167,7 +170,33 @@ class Usage(unittest.TestCase):
 
     def test_help_and_version(self):
         self.assertIn(b"encrypt-string TEXT", sorvane("--help").stdout)
-        self.assertRegex(sorvane("--version").stdout.decode(), r"^sorvane \d+\.\d+\.\d+\n$")
+        self.assertRegex(sorvane("--version").stdout.decode(), r"^sorvane \d+\.\d+\.\d+ \(.+\)\n$")
+
+
+@unittest.skipIf(RUNNER_REQUESTED, "a Windows console cannot be driven through a pseudo-terminal here")
+class Terminal(unittest.TestCase):
+    def test_key_typed_on_a_terminal_is_not_echoed(self):
+        pid, terminal = pty.fork()
+        if pid == 0:
+            os.execv(TOOL, [TOOL, "encrypt-string", "typed"])
+        seen = b""
+        while b"Key: " not in seen:
+            seen += os.read(terminal, 1024)
+        os.write(terminal, b"typed secret\n")
+        while True:
+            ready, _, _ = select.select([terminal], [], [], 10)
+            try:
+                chunk = os.read(terminal, 1024) if ready else b""
+            except OSError:  # the terminal closes when the tool exits
+                chunk = b""
+            if not chunk:
+                break
+            seen += chunk
+        _, status = os.waitpid(pid, 0)
+        self.assertEqual(os.waitstatus_to_exitcode(status), 0)
+        self.assertNotIn(b"typed secret", seen)
+        expected = sorvane("--key-env", "SK", "encrypt-string", "typed", env_key="typed secret").stdout
+        self.assertIn(expected.strip(), seen)
 
 
 if __name__ == "__main__":
