@@ -7,6 +7,7 @@
 #include "text/utf.h"
 #include "text/windows_1252.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -41,7 +42,16 @@ bool well_formed(std::u16string_view text)
 
 // A lone surrogate has no UTF-8 form; converting it would put U+FFFD in its place and
 // name a different file. Such a path becomes the empty name, which opens nothing.
-std::string native_path(std::u16string_view path) { return well_formed(path) ? utf16_to_utf8(path) : std::string(); }
+// "\" separates folders as on Windows, so that the folders prepared for an output and
+// the file then created agree on where it lives.
+std::string native_path(std::u16string_view path)
+{
+    if (!well_formed(path))
+        return {};
+    std::string name = utf16_to_utf8(path);
+    std::ranges::replace(name, '\\', '/');
+    return name;
+}
 
 // Tests and services often run as root, where permission bits do not stop writes; a
 // file with no write bit at all counts as read-only, as the read-only attribute would.

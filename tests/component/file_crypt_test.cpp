@@ -156,20 +156,17 @@ TEST_F(FileCrypt, KeyCheckCoversTheWholeDigest)
 
 TEST_F(FileCrypt, MissingOutputFoldersAreCreated)
 {
-    // "/" separates folders everywhere; "\" too when folders are prepared, and on
-    // Windows it is the native separator.
-    for (const std::u16string out : {u"a/b/c/out", u"d\\e\\out", u"f/g\\h/out"}) {
-        SCOPED_TRACE(std::string(out.begin(), out.end()));
-        ASSERT_EQ(sorvane.EncryptFile(key, path(u"plain"), path(out)), 0);
-        EXPECT_EQ(read(out), encrypted);
-        ASSERT_EQ(sorvane.DecryptFile(key, path(out), path(out + u"2")), 0);
-        EXPECT_EQ(read(out + u"2"), plain);
+    // Both "/" and "\" separate folders, on every platform.
+    const struct {
+        std::u16string given, lands_at;
+    } cases[] = {{u"a/b/c/out", u"a/b/c/out"}, {u"d\\e\\out", u"d/e/out"}, {u"f/g\\h/out", u"f/g/h/out"}};
+    for (const auto& [given, lands_at] : cases) {
+        SCOPED_TRACE(std::string(given.begin(), given.end()));
+        ASSERT_EQ(sorvane.EncryptFile(key, path(u"plain"), path(given)), 0);
+        EXPECT_EQ(read(lands_at), encrypted);
+        ASSERT_EQ(sorvane.DecryptFile(key, path(given), path(given + u"2")), 0);
+        EXPECT_EQ(read(lands_at + u"2"), plain);
     }
-    EXPECT_TRUE(std::filesystem::is_directory(at(u"a") / "b" / "c"));
-#ifdef _WIN32
-    EXPECT_TRUE(std::filesystem::is_directory(at(u"d") / "e"));
-    EXPECT_TRUE(std::filesystem::is_directory(at(u"f") / "g" / "h"));
-#endif
 }
 
 } // namespace
