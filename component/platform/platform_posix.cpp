@@ -7,6 +7,7 @@
 #include "text/utf.h"
 #include "text/windows_1252.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -27,18 +28,45 @@ struct File::Handle {
 
 namespace {
 
-std::string native_path(std::u16string_view path) { return utf16_to_utf8(path); }
+bool well_formed(std::u16string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool high = text[i] >= 0xD800 && text[i] <= 0xDBFF;
+        if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            ++i;
+        else if (text[i] >= 0xD800 && text[i] <= 0xDFFF)
+            return false;
+    }
+    return true;
+}
+
+// A lone surrogate has no UTF-8 form; converting it would put U+FFFD in its place and
+// name a different file. Such a path becomes the empty name, which opens nothing.
+// "\" separates folders as on Windows, so that the folders prepared for an output and
+// the file then created agree on where it lives.
+std::string native_path(std::u16string_view path)
+{
+    if (!well_formed(path))
+        return {};
+    std::string name = utf16_to_utf8(path);
+    std::ranges::replace(name, '\\', '/');
+    return name;
+}
 
 // Tests and services often run as root, where permission bits do not stop writes; a
 // file with no write bit at all counts as read-only, as the read-only attribute would.
 bool marked_read_only(const struct stat& info) { return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
+// Opens without waiting: a FIFO with no writer would otherwise block the open forever.
+// What is opened is then checked to be a regular file, which reads and writes normally.
 int open_retrying(const std::string& path, int flags, mode_t mode = 0)
 {
     int fd;
     do
-        fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
     while (fd < 0 && errno == EINTR);
+    if (fd >= 0)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 

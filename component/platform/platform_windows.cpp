@@ -33,6 +33,15 @@ std::optional<File> open_unshared(std::u16string_view path, DWORD access, DWORD 
     return File(std::move(handle));
 }
 
+// Windows itself refuses to write a read-only file, but not every host enforces the
+// attribute (wine running as root does not), and a wiped or replaced read-only file
+// cannot be brought back. Checked before the open, which may already empty the file.
+bool marked_read_only(std::u16string_view path)
+{
+    const DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 constexpr DWORD largest_transfer = 1u << 30;
 
 } // namespace
@@ -49,11 +58,15 @@ std::optional<File> File::open_for_reading(std::u16string_view path)
 
 std::optional<File> File::open_for_overwrite(std::u16string_view path)
 {
+    if (marked_read_only(path))
+        return std::nullopt;
     return open_unshared(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
 }
 
 std::optional<File> File::create(std::u16string_view path)
 {
+    if (marked_read_only(path))
+        return std::nullopt;
     return open_unshared(path, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS);
 }
 

@@ -1,5 +1,7 @@
 #include "windows_1252.h"
 
+#include "windows_1252_best_fit.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -19,7 +21,7 @@ char to_byte(char16_t c)
     const auto found = std::find(std::begin(high_controls), std::end(high_controls), c);
     if (found != std::end(high_controls))
         return static_cast<char>(0x80 + (found - std::begin(high_controls)));
-    return '?';
+    return windows_1252_best_fit(c);
 }
 
 } // namespace

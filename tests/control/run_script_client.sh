@@ -6,7 +6,7 @@
 set -euo pipefail
 script=$1 ocx=$2 work=$3 cli=${4:-}
 root=$(cd "$(dirname "$0")/../.." && pwd)
-wine_run() { xvfb-run -a "$root/scripts/wine-run" "$@"; }
+wine_run() { "$root/scripts/wine-run" "$@"; }
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 key='Sorvane key 2026'

@@ -1,0 +1,99 @@
+// Reads and writes that fail part-way (POSIX): the operation reports the failure and
+// leaves no incomplete output, no partial checksum, and no file it could not wipe whole.
+#include "posix_faults.h"
+#include "scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace sorvane::test {
+namespace {
+
+constexpr std::size_t plain_size = 200000; // several block areas
+
+class IoFault : public ScratchFolder {
+protected:
+    void SetUp() override
+    {
+        ScratchFolder::SetUp();
+        write(u"plain", pattern_bytes(plain_size));
+        ASSERT_EQ(sorvane.EncryptFile(u"k", path(u"plain"), path(u"enc")), 0);
+    }
+
+    std::int32_t crypt(CryptDirection direction, const Progress& progress = {})
+    {
+        return direction == CryptDirection::encrypt ? sorvane.EncryptFile(u"k", path(u"plain"), path(u"out"), progress)
+                                                    : sorvane.DecryptFile(u"k", path(u"enc"), path(u"out"), progress);
+    }
+
+    // Breaks the input after the first block area went through.
+    Progress break_input_after_first_block(std::u16string_view input)
+    {
+        return [this, name = std::u16string(input), broken = false](std::uint64_t, std::uint64_t) mutable {
+            if (!broken)
+                broken = break_reads_of(at(name));
+        };
+    }
+};
+
+TEST_F(IoFault, BrokenWriteGivesMinus2AndRemovesTheOutput)
+{
+    // Limits inside the key check, inside the first block area, and further on.
+    for (const std::uint64_t limit : {20, 40000, 150000}) {
+        for (const auto direction : {CryptDirection::encrypt, CryptDirection::decrypt}) {
+            SCOPED_TRACE(limit);
+            EXPECT_EQ(run_with_file_size_limit(limit, [&] { return crypt(direction); }), -2);
+            EXPECT_FALSE(exists(u"out"));
+        }
+    }
+}
+
+TEST_F(IoFault, BrokenReadGivesMinus1AndRemovesTheOutput)
+{
+    EXPECT_EQ(crypt(CryptDirection::encrypt, break_input_after_first_block(u"plain")), -1);
+    EXPECT_FALSE(exists(u"out"));
+    EXPECT_EQ(crypt(CryptDirection::decrypt, break_input_after_first_block(u"enc")), -1);
+    EXPECT_FALSE(exists(u"out"));
+}
+
+TEST_F(IoFault, BrokenReadGivesNoChecksum)
+{
+    EXPECT_EQ(sorvane.FileChecksum(path(u"plain"), break_input_after_first_block(u"plain")), u"");
+    EXPECT_EQ(sorvane.FileChecksum(path(u"plain")).size(), 64u);
+}
+
+struct WipeWriteCase {
+    std::uint64_t size;
+    std::uint64_t limit; // writes past it fail
+    std::int32_t expected;
+};
+
+// A failure within the file's own length keeps the file (-2); one past its old end is
+// the harmless part of the last blocks. 2^32 + 4096 bytes: a 32-bit size would wipe
+// only the first 3 blocks and then delete the file.
+const WipeWriteCase wipe_write_cases[] = {
+    {100000, 50000, -2},
+    {8192, 8192, 0},
+    {(std::uint64_t{1} << 32) + 4096, 65536, -2},
+};
+
+TEST_F(IoFault, WipeDeletesOnlyWhatItOverwroteWhole)
+{
+    for (const auto& c : wipe_write_cases) {
+        SCOPED_TRACE(c.size);
+        std::filesystem::resize_file(at(u"plain"), c.size); // sparse when large
+        EXPECT_EQ(run_with_file_size_limit(c.limit, [&] { return sorvane.WipeFile(path(u"plain")); }), c.expected);
+        if (c.expected == 0) {
+            EXPECT_FALSE(exists(u"plain"));
+            write(u"plain", "");
+            continue;
+        }
+        ASSERT_TRUE(exists(u"plain"));
+        EXPECT_EQ(std::filesystem::file_size(at(u"plain")), c.size);
+        EXPECT_EQ(read_prefix(at(u"plain"), 4096), Bytes(4096, '\x0F')) << "the first pass ran";
+    }
+}
+
+} // namespace
+} // namespace sorvane::test
