@@ -14,17 +14,21 @@ constexpr const wchar_t* class_key = L"CLSID\\{A90A1595-9949-4339-999E-D596977BD
 
 using UniqueModule = sorvanex::UniqueHandle<HMODULE, FreeLibrary>;
 
-} // namespace
-
-void register_control(const std::wstring& ocx_path)
+// Calls DllRegisterServer or DllUnregisterServer of the control library.
+void call_server_export(const std::wstring& ocx_path, const char* name)
 {
     UniqueModule library(LoadLibraryW(ocx_path.c_str()));
     if (!library) throw std::runtime_error("cannot load SorvaneX.ocx");
-    using Register = HRESULT(STDAPICALLTYPE*)();
-    auto register_server =
-        reinterpret_cast<Register>(reinterpret_cast<void*>(GetProcAddress(library.get(), "DllRegisterServer")));
-    if (!register_server || FAILED(register_server())) throw std::runtime_error("DllRegisterServer failed");
+    using Export = HRESULT(STDAPICALLTYPE*)();
+    auto server_export = reinterpret_cast<Export>(reinterpret_cast<void*>(GetProcAddress(library.get(), name)));
+    if (!server_export || FAILED(server_export())) throw std::runtime_error(std::string(name) + " failed");
 }
+
+} // namespace
+
+void register_control(const std::wstring& ocx_path) { call_server_export(ocx_path, "DllRegisterServer"); }
+
+void unregister_control(const std::wstring& ocx_path) { call_server_export(ocx_path, "DllUnregisterServer"); }
 
 ClassReplacement::ClassReplacement(const std::wstring& ocx_path, const std::wstring& server_path) : ocx_path_(ocx_path)
 {

@@ -7,6 +7,8 @@ namespace testsorvane::test {
 
 // Registers the real SorvaneX.ocx for all users of the prefix.
 void register_control(const std::wstring& ocx_path);
+// Removes that registration again, so that the prefix is left as the tests found it.
+void unregister_control(const std::wstring& ocx_path);
 
 // While it lives, the SorvaneA class is served by `server_path`, or is missing when the
 // path is empty. Afterwards the real control is registered again.

@@ -2,7 +2,6 @@
 // forward to the decrypting pages, and the checksum label's two-line form.
 #include <gtest/gtest.h>
 
-#include "control_registration.h"
 #include "element_ids.h"
 #include "screen_capture.h"
 #include "test_support.h"
@@ -30,7 +29,6 @@ std::wstring ansi_text(const char* bytes)
 
 class PagesTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { register_control(sorvanex::test::control_library_path()); }
 
     void SetUp() override
     {

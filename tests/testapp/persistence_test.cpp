@@ -2,7 +2,6 @@
 // come back), key fields protected in the file and restored, unreadable keys empty.
 #include <gtest/gtest.h>
 
-#include "control_registration.h"
 #include "element_ids.h"
 #include "test_support.h"
 
@@ -23,7 +22,6 @@ std::string narrow(const std::wstring& text) { return std::string(text.begin(), 
 
 TEST(PersistenceTest, FieldsSurviveARestartWithKeysProtected)
 {
-    register_control(sorvanex::test::control_library_path());
     TemporaryFolder folder = program_folder();
     {
         auto program = start_program(folder);

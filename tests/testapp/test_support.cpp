@@ -3,7 +3,22 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "control_registration.h"
+
 namespace testsorvane::test {
+
+namespace {
+
+// The real control is registered while the tests run, and only then: other suites that
+// share the Wine prefix expect to find it unregistered.
+class RegisteredControl : public testing::Environment {
+public:
+    void SetUp() override { register_control(sorvanex::test::control_library_path()); }
+    void TearDown() override { unregister_control(sorvanex::test::control_library_path()); }
+};
+const auto* const registered_control = testing::AddGlobalTestEnvironment(new RegisteredControl);
+
+} // namespace
 
 std::wstring built_file(const std::wstring& name)
 {

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "control_registration.h"
 #include "element_ids.h"
 #include "screen_capture.h"
 #include "test_support.h"
@@ -87,12 +86,7 @@ const std::vector<Texts> fixed_texts = {
     {el::input_caption(4, 2), L"Output File"}, {el::memo(4), L"Encrypts a file"},
 };
 
-class WindowTest : public testing::Test {
-protected:
-    static void SetUpTestSuite() { register_control(sorvanex::test::control_library_path()); }
-};
-
-TEST_F(WindowTest, ShowsEveryElementInPlaceAndNavigatesBothLists)
+TEST(WindowTest, ShowsEveryElementInPlaceAndNavigatesBothLists)
 {
     TemporaryFolder folder = program_folder();
     auto program = start_program(folder);
