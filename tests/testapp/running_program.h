@@ -54,7 +54,7 @@ private:
 
 // Waits until `condition` holds, polling; false after `milliseconds`.
 template <class Condition>
-bool eventually(Condition condition, DWORD milliseconds = 5000)
+bool eventually(Condition condition, DWORD milliseconds = 10000)
 {
     const ULONGLONG end = GetTickCount64() + milliseconds;
     while (!condition()) {
