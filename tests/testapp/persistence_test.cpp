@@ -62,5 +62,21 @@ TEST(PersistenceTest, FieldsSurviveARestartWithKeysProtected)
     EXPECT_EQ(program->close(), 0u);
 }
 
+TEST(PersistenceTest, RefusedWriteIsReportedAndTheWindowStillCloses)
+{
+    TemporaryFolder folder = program_folder();
+    // A folder where the INI file belongs: nothing can be written there.
+    const std::wstring ini = folder.file(L"TestSorvane.ini");
+    CreateDirectoryW(ini.c_str(), nullptr);
+    auto program = start_program(folder);
+    program->set_text(el::edit(2), L"typed text");
+    program->click_later(el::Button4);
+    HWND box = program->wait_for_window(L"Sorvane Test");
+    ASSERT_NE(box, nullptr) << "the refused write was not reported";
+    EXPECT_EQ(RunningProgram::message_box_text(box), L"Unable to write to " + ini);
+    RunningProgram::dismiss(box);
+    EXPECT_EQ(program->wait_for_exit(30000), 0u);
+}
+
 } // namespace
 } // namespace testsorvane::test
