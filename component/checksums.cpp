@@ -12,12 +12,7 @@ std::u16string TSorvane::StringChecksum(std::u16string_view InString)
 {
     if (InString.empty())
         return {};
-    std::string bytes = platform::to_8bit(InString);
-    WipeOnExit wipe_bytes(bytes);
-    TCE_sha256 hash;
-    hash.Init();
-    hash.UpdateText(bytes);
-    hash.Final(digest_.data());
+    DigestOf8bitForm(InString);
     return DigestText();
 }
 

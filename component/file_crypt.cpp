@@ -63,7 +63,7 @@ std::int32_t TSorvane::CryptFile(std::u16string_view key, std::u16string_view in
     if (!input)
         return result_input_unopenable;
 
-    DeriveKeyDigest(key);
+    DigestOf8bitForm(key);
     TCE_rijndael cipher;
     key_cipher(cipher, digest_);
     cipher.EncryptCBC(digest_.data(), digest_.data(), 32); // the digest buffer now holds the key check

@@ -7,13 +7,13 @@
 
 namespace sorvane {
 
-void TSorvane::DeriveKeyDigest(std::u16string_view key)
+void TSorvane::DigestOf8bitForm(std::u16string_view text)
 {
-    std::string key_bytes = platform::to_8bit(key);
-    WipeOnExit wipe_key(key_bytes);
+    std::string bytes = platform::to_8bit(text);
+    WipeOnExit wipe_bytes(bytes);
     TCE_sha256 hash;
     hash.Init();
-    hash.UpdateText(key_bytes);
+    hash.UpdateText(bytes);
     hash.Final(digest_.data());
 }
 

@@ -46,7 +46,9 @@ private:
     std::u16string CryptString(std::u16string_view key, std::u16string_view text, CryptDirection direction);
     std::int32_t CryptFile(std::u16string_view key, std::u16string_view in_path, std::u16string_view out_path,
                            CryptDirection direction, const Progress& progress);
-    void DeriveKeyDigest(std::u16string_view key);
+    // The SHA-256 of the text's 8-bit form into the digest buffer: a key's digest, or a
+    // string's checksum.
+    void DigestOf8bitForm(std::u16string_view text);
     std::u16string DigestText() const;
 
     std::array<std::uint8_t, 32> digest_{};

@@ -68,7 +68,7 @@ std::u16string TSorvane::DecryptString(std::u16string_view Key, std::u16string_v
 
 std::u16string TSorvane::CryptString(std::u16string_view key, std::u16string_view text, CryptDirection direction)
 {
-    DeriveKeyDigest(key);
+    DigestOf8bitForm(key);
     TCE_rijndael cipher;
     key_cipher(cipher, digest_);
 
