@@ -9,6 +9,7 @@
 #include "error_report.h"
 #include "ini_fields.h"
 #include "page_layouts.h"
+#include "window_class.h"
 
 namespace testsorvane {
 
@@ -59,13 +60,7 @@ int edit_of_speed_button(int button_number)
 TForm1::TForm1(HINSTANCE instance, TconHTMLHelp& help) : help_(help)
 {
     register_panel_class(instance);
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof window_class;
-    window_class.lpfnWndProc = window_procedure;
-    window_class.hInstance = instance;
-    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    window_class.lpszClassName = form_class;
-    RegisterClassExW(&window_class);
+    register_window_class(instance, form_class, window_procedure);
 
     constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
     RECT frame = place(0, 0, client_size.cx, client_size.cy);

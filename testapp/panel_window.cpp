@@ -1,6 +1,7 @@
 #include "panel_window.h"
 
 #include "painting.h"
+#include "window_class.h"
 
 namespace testsorvane {
 
@@ -56,13 +57,7 @@ LRESULT CALLBACK panel_procedure(HWND panel, UINT message, WPARAM wparam, LPARAM
 
 void register_panel_class(HINSTANCE instance)
 {
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof window_class;
-    window_class.lpfnWndProc = panel_procedure;
-    window_class.hInstance = instance;
-    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    window_class.lpszClassName = panel_class;
-    RegisterClassExW(&window_class);
+    register_window_class(instance, panel_class, panel_procedure);
 }
 
 HWND create_panel(HWND parent, int id, const RECT& place, const PanelStyle& style)
