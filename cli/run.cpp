@@ -7,6 +7,7 @@
 #include "progress_bar.h"
 #include "secret_bytes.h"
 #include "sorvane.h"
+#include "sorvane_version.h"
 #include "platform/platform.h"
 #include "text/utf.h"
 
