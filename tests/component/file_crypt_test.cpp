@@ -156,10 +156,19 @@ TEST_F(FileCrypt, KeyCheckCoversTheWholeDigest)
 
 TEST_F(FileCrypt, MissingOutputFoldersAreCreated)
 {
-    // Both "/" and "\" separate folders, on every platform.
+    // Windows: both "/" and "\" separate folders. POSIX: "\" is an ordinary character.
     const struct {
         std::u16string given, lands_at;
-    } cases[] = {{u"a/b/c/out", u"a/b/c/out"}, {u"d\\e\\out", u"d/e/out"}, {u"f/g\\h/out", u"f/g/h/out"}};
+    } cases[] = {
+        {u"a/b/c/out", u"a/b/c/out"},
+#ifdef _WIN32
+        {u"d\\e\\out", u"d/e/out"},
+        {u"f/g\\h/out", u"f/g/h/out"},
+#else
+        {u"d\\e\\out", u"d\\e\\out"},
+        {u"f/g\\h/out", u"f/g\\h/out"},
+#endif
+    };
     for (const auto& [given, lands_at] : cases) {
         SCOPED_TRACE(std::string(given.begin(), given.end()));
         ASSERT_EQ(sorvane.EncryptFile(key, path(u"plain"), path(given)), 0);
