@@ -80,7 +80,8 @@ void sleep_milliseconds(unsigned milliseconds);
 
 // For a program that owns its process (the command-line tool): from now on an
 // interruption (SIGINT, SIGTERM, SIGHUP; a console break on Windows) removes the
-// pending output's temporary file and exits with 128 + the signal's number.
+// pending output's temporary file and exits with 128 + the signal's number. A file
+// that grows past the file-size limit (RLIMIT_FSIZE) is then a failed write.
 void remove_pending_output_on_interrupt();
 
 // The 8-bit form: one conversion per UTF-16 code unit through the ANSI code page

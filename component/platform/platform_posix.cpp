@@ -324,6 +324,9 @@ void remove_pending_output_on_interrupt()
     sigfillset(&action.sa_mask); // one handler at a time
     for (const int signal_number : {SIGINT, SIGTERM, SIGHUP})
         ::sigaction(signal_number, &action, nullptr);
+    // Past the file-size limit a write then fails (-2, temporary file removed) instead
+    // of the signal ending the process with the temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 std::string to_8bit(std::u16string_view text) { return utf16_to_windows_1252(text); }
