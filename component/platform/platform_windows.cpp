@@ -62,6 +62,33 @@ std::optional<File> open_unshared(const NativePath& path, DWORD access, DWORD fl
 
 constexpr DWORD largest_transfer = 1u << 30;
 
+std::u16string last_component(std::u16string path)
+{
+    const auto separator = path.find_last_of(u"\\/");
+    return separator == path.npos ? path : path.substr(separator + 1);
+}
+
+// Wine shows a POSIX symbolic link as the file it points to rather than as a reparse
+// point; the name the opened file really has then differs from the name asked for.
+bool opened_under_its_own_name(HANDLE handle, const NativePath& path)
+{
+    constexpr DWORD longest = 32768;
+    std::u16string opened(longest, u'\0');
+    std::u16string asked(longest, u'\0');
+    const DWORD opened_size = ::GetFinalPathNameByHandleW(handle, reinterpret_cast<wchar_t*>(opened.data()), longest,
+                                                          FILE_NAME_NORMALIZED);
+    const DWORD asked_size = ::GetLongPathNameW(wide(path), reinterpret_cast<wchar_t*>(asked.data()), longest);
+    if (opened_size == 0 || opened_size >= longest || asked_size == 0 || asked_size >= longest)
+        return false;
+    opened.resize(opened_size);
+    asked.resize(asked_size);
+    const auto a = last_component(opened);
+    const auto b = last_component(asked);
+    return ::CompareStringOrdinal(reinterpret_cast<const wchar_t*>(a.data()), static_cast<int>(a.size()),
+                                  reinterpret_cast<const wchar_t*>(b.data()), static_cast<int>(b.size()),
+                                  TRUE) == CSTR_EQUAL;
+}
+
 bool write_all(HANDLE handle, const void* buffer, std::size_t size)
 {
     auto source = static_cast<const char*>(buffer);
@@ -132,7 +159,10 @@ std::optional<File> File::open_for_overwrite(const NativePath& path)
 {
     if (marked_read_only(path))
         return std::nullopt;
-    return open_unshared(path, GENERIC_READ | GENERIC_WRITE, FILE_FLAG_OPEN_REPARSE_POINT);
+    auto file = open_unshared(path, GENERIC_READ | GENERIC_WRITE, FILE_FLAG_OPEN_REPARSE_POINT);
+    if (file && !opened_under_its_own_name(file->handle().handle, path))
+        return std::nullopt;
+    return file;
 }
 
 std::optional<std::size_t> File::read(void* buffer, std::size_t size)
