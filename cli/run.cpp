@@ -50,6 +50,8 @@ public:
     int run(std::u16string_view key)
     {
         const auto operand = [&](std::size_t i) { return utf8_to_utf16(invocation_.operands.at(i)); };
+        // A path names exactly what the user gave: its own bytes on POSIX.
+        const auto path = [&](std::size_t i) { return platform::NativePath::from_argument(invocation_.operands.at(i)); };
         switch (invocation_.command) {
         case Command::encrypt_string:
             print_result(sorvane_.EncryptString(key, operand(0)), invocation_.bytes);
@@ -58,16 +60,16 @@ public:
             print_result(sorvane_.DecryptString(key, decrypt_input()), false);
             return 0;
         case Command::encrypt_file:
-            return report(FileOperation::encrypt, sorvane_.EncryptFile(key, operand(0), operand(1), progress()));
+            return report(FileOperation::encrypt, sorvane_.EncryptFile(key, path(0), path(1), progress()));
         case Command::decrypt_file:
-            return report(FileOperation::decrypt, sorvane_.DecryptFile(key, operand(0), operand(1), progress()));
+            return report(FileOperation::decrypt, sorvane_.DecryptFile(key, path(0), path(1), progress()));
         case Command::wipe_file:
-            return report(FileOperation::wipe, sorvane_.WipeFile(operand(0), progress()));
+            return report(FileOperation::wipe, sorvane_.WipeFile(path(0), progress()));
         case Command::checksum_string:
             print_result(sorvane_.StringChecksum(operand(0)), invocation_.bytes);
             return 0;
         case Command::checksum_file:
-            return print_file_checksum(operand(0));
+            return print_file_checksum(path(0));
         case Command::help:
         case Command::version:
             break;
@@ -84,7 +86,7 @@ private:
         return utf8_to_utf16(invocation_.operands[0]);
     }
 
-    int print_file_checksum(const std::u16string& path)
+    int print_file_checksum(const platform::NativePath& path)
     {
         const std::u16string checksum = sorvane_.FileChecksum(path, progress());
         bar_.reset();
@@ -144,6 +146,9 @@ int run(const std::vector<std::string>& arguments)
         WipeOnExit wipe_utf8_key(utf8_key);
         key = utf8_to_utf16(utf8_key);
     }
+    // An interrupted file command leaves no temporary file behind. Set only now, so that
+    // an interrupted key prompt ends as the console code arranges.
+    platform::remove_pending_output_on_interrupt();
     Runner runner(invocation);
     const int status = runner.run(key);
     secure_zero(key.data(), key.size() * sizeof(char16_t));

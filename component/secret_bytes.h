@@ -35,4 +35,17 @@ private:
     std::string& text_;
 };
 
+// Zeroes a fixed buffer (the digest buffer, say) when the scope ends.
+class ZeroOnExit {
+public:
+    ZeroOnExit(void* data, std::size_t size) : data_(data), size_(size) {}
+    ZeroOnExit(const ZeroOnExit&) = delete;
+    ZeroOnExit& operator=(const ZeroOnExit&) = delete;
+    ~ZeroOnExit() { secure_zero(data_, size_); }
+
+private:
+    void* data_;
+    std::size_t size_;
+};
+
 } // namespace sorvane

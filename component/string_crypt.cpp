@@ -68,6 +68,7 @@ std::u16string TSorvane::DecryptString(std::u16string_view Key, std::u16string_v
 
 std::u16string TSorvane::CryptString(std::u16string_view key, std::u16string_view text, CryptDirection direction)
 {
+    const ZeroOnExit forget_digest(digest_.data(), digest_.size());
     DigestOf8bitForm(key);
     TCE_rijndael cipher;
     key_cipher(cipher, digest_);
@@ -78,9 +79,8 @@ std::u16string TSorvane::CryptString(std::u16string_view key, std::u16string_vie
     crypt_in_place(cipher, direction, area->data(), length);
 
     // A decrypted result is the text itself, so it is always byte text.
-    last_string_result_ = direction == CryptDirection::encrypt && HexEncryptStrings() ? hex_text(area->data(), length)
-                                                                                      : byte_text(*area, length);
-    return last_string_result_;
+    return direction == CryptDirection::encrypt && HexEncryptStrings() ? hex_text(area->data(), length)
+                                                                       : byte_text(*area, length);
 }
 
 } // namespace sorvane

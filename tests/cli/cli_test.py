@@ -6,13 +6,18 @@ With --runner (scripts/wine-run) the Windows build is tested the same way; paths
 then handed over in their Z: drive form.
 """
 import argparse
+import glob
 import hashlib
 import os
 import pty
+import random
+import resource
 import select
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 TOOL = None
@@ -27,11 +32,18 @@ def tool_path(path):
     return "Z:" + path.replace("/", "\\") if RUNNER else path
 
 
-def sorvane(*args, stdin=b"", env_key=KEY):
+def tool_command(*args):
+    return ([RUNNER] if RUNNER else []) + [TOOL] + list(args)
+
+
+def sorvane(*args, stdin=b"", env_key=KEY, **options):
     """Runs the tool with environment variable SK holding env_key."""
     env = dict(os.environ, SK=env_key)
-    command = ([RUNNER] if RUNNER else []) + [TOOL] + list(args)
-    return subprocess.run(command, input=stdin, capture_output=True, env=env, timeout=60)
+    return subprocess.run(tool_command(*args), input=stdin, capture_output=True, env=env, timeout=60, **options)
+
+
+def temporary_files(folder):
+    return glob.glob(os.path.join(glob.escape(folder), ".sorvane-*.tmp"))
 
 
 class Workspace(unittest.TestCase):
@@ -143,6 +155,105 @@ class Files(Workspace):
         self.assertFalse(os.path.exists(victim))
         run = sorvane("wipe-file", tool_path(victim))
         self.assertEqual((run.returncode, run.stderr.strip()), (EXIT_INPUT, b"-1 = Unable to open input file"))
+
+
+class Links(Workspace):
+    def test_wipe_refuses_a_symbolic_link_and_leaves_both_alone(self):
+        target = self.file("target", b"keep me" * 1000)
+        link = self.file("link")
+        os.symlink(target, link)
+        run = sorvane("wipe-file", tool_path(link))
+        self.assertEqual((run.returncode, run.stderr.strip()), (EXIT_INPUT, b"-1 = Unable to open input file"))
+        self.assertTrue(os.path.islink(link))
+        with open(target, "rb") as f:
+            self.assertEqual(f.read(), b"keep me" * 1000)
+
+
+@unittest.skipIf(RUNNER_REQUESTED, "POSIX names, signals and limits")
+class PosixFiles(Workspace):
+    # (name, a decoy that a converted or split name would reach instead)
+    AWKWARD_NAMES = [
+        (b"x\\y", b"x/y"),
+        (b"v\xe9", b"v\xef\xbf\xbd"),
+        (b"r\xe9sum\xe9.txt", None),
+        (b"line\nbreak", b"line"),
+        (b"-rf", None),
+        (b"caf\xc3\xa9", b"cafe\xcc\x81"),
+    ]
+
+    def test_a_path_is_the_exact_bytes_given(self):
+        os.mkdir(os.path.join(self.dir, "x"))
+        folder = os.fsencode(self.dir) + b"/"
+        for name, decoy in self.AWKWARD_NAMES:
+            with self.subTest(name=name):
+                real = folder + name
+                with open(real, "wb") as f:
+                    f.write(b"real")
+                if decoy:
+                    with open(folder + decoy, "wb") as f:
+                        f.write(b"decoy")
+                run = sorvane("checksum-file", "--", real)
+                self.assertEqual(run.stdout.decode().strip(), hashlib.sha256(b"real").hexdigest().upper())
+                run = sorvane("--key-env", "SK", "encrypt-file", "--", real, real + b".enc")
+                self.assertEqual(run.returncode, 0, run.stderr)
+                run = sorvane("--key-env", "SK", "decrypt-file", "--", real + b".enc", real + b".out")
+                self.assertEqual(run.returncode, 0, run.stderr)
+                with open(real + b".out", "rb") as f:
+                    self.assertEqual(f.read(), b"real")
+                run = sorvane("wipe-file", "--", real)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertFalse(os.path.exists(real))
+                if decoy:
+                    with open(folder + decoy, "rb") as f:
+                        self.assertEqual(f.read(), b"decoy")
+
+    def test_failed_runs_leave_the_old_output(self):
+        plain = self.file("plain", os.urandom(300000))
+        out = self.file("v", b"keep\n")
+        cases = [
+            ("unreadable input", ["/proc/self/mem"], {}, EXIT_INPUT),
+            ("file-size limit", [plain], {"preexec_fn": lambda: resource.setrlimit(
+                resource.RLIMIT_FSIZE, (100000, 100000))}, EXIT_OUTPUT),
+        ]
+        for name, source, options, status in cases:
+            with self.subTest(name):
+                run = sorvane("--key-env", "SK", "encrypt-file", *source, out, **options)
+                self.assertEqual(run.returncode, status, run.stderr)
+                with open(out, "rb") as f:
+                    self.assertEqual(f.read(), b"keep\n")
+                self.assertEqual(temporary_files(self.dir), [])
+
+    def test_interrupted_runs_leave_the_old_output_or_the_whole_new_one(self):
+        plain = self.file("plain", os.urandom(48 << 20))
+        out, reference = self.file("out"), self.file("reference")
+        started = time.monotonic()
+        self.assertEqual(sorvane("--key-env", "SK", "encrypt-file", plain, reference).returncode, 0)
+        duration = time.monotonic() - started
+        with open(reference, "rb") as f:
+            complete = f.read()
+        seed = random.randrange(1 << 30)
+        chance = random.Random(seed)
+        signals = [signal.SIGINT, signal.SIGTERM, signal.SIGKILL] * 4 + [signal.SIGHUP]
+        for number in signals:
+            with self.subTest(signal=number.name, seed=seed):
+                with open(out, "wb") as f:
+                    f.write(b"old")
+                process = subprocess.Popen(tool_command("--key-env", "SK", "encrypt-file", plain, out),
+                                           env=dict(os.environ, SK=KEY), stderr=subprocess.DEVNULL)
+                time.sleep(chance.uniform(0, duration * 1.2))
+                process.send_signal(number)
+                status = process.wait(timeout=60)
+                with open(out, "rb") as f:
+                    content = f.read()
+                self.assertIn(content, (b"old", complete), "neither the old file nor the whole new one")
+                left = temporary_files(self.dir)
+                if number == signal.SIGKILL:
+                    for leftover in left:  # possible after SIGKILL, and clearly ours
+                        os.remove(leftover)
+                else:
+                    self.assertEqual(left, [])
+                    # Killed before the handlers were set, handled, or finished first.
+                    self.assertIn(status, (-number, 128 + number, 0))
 
 
 class Usage(unittest.TestCase):
