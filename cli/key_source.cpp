@@ -35,10 +35,10 @@ std::optional<UsageError> key_from_file(const std::string& name, std::string& ke
         key.resize(held + got);
         if (std::ferror(file.get()))
             return UsageError{"cannot read key file " + name};
-        if (got < chunk)
-            break;
         if (!regular && key.size() > largest_streamed_key)
             return UsageError{"key file " + name + " holds more than 1 MiB, which is no key"};
+        if (got < chunk)
+            break;
     }
     drop_one_newline(key);
     return std::nullopt;
