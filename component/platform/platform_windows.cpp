@@ -168,7 +168,8 @@ std::u16string byte_text(std::string_view bytes)
     if (code_page_is_single_byte())
         return from_8bit(bytes);
     std::u16string text(bytes.size(), u'\0');
-    std::ranges::transform(bytes, text.begin(), [](char b) { return static_cast<char16_t>(static_cast<unsigned char>(b)); });
+    std::ranges::transform(bytes, text.begin(),
+                           [](char b) { return static_cast<char16_t>(static_cast<unsigned char>(b)); });
     return text;
 }
 
