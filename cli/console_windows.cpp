@@ -2,6 +2,7 @@
 // into UTF-8, so that the rest of the tool sees the same text as on POSIX.
 #include "console.h"
 
+#include "secret_bytes.h"
 #include "text/utf.h"
 
 #include <fcntl.h>
@@ -91,10 +92,9 @@ std::optional<std::string> environment_variable(const std::string& name)
     if (needed == 0)
         return ::GetLastError() == ERROR_ENVVAR_NOT_FOUND ? std::nullopt : std::optional<std::string>("");
     std::wstring value(needed, L'\0');
+    WipeOnExit wipe_value(value); // it may hold a key
     const DWORD length = ::GetEnvironmentVariableW(wide_name.c_str(), value.data(), needed);
-    std::string converted = utf8(value.data(), length);
-    ::SecureZeroMemory(value.data(), value.size() * sizeof(wchar_t)); // it may hold a key
-    return converted;
+    return utf8(value.data(), length);
 }
 
 bool standard_input_is_terminal() { return is_console(STD_INPUT_HANDLE); }
@@ -111,6 +111,8 @@ std::optional<std::string> read_line_without_echo(const std::string& prompt)
 {
     const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
     std::wstring line;
+    WipeOnExit wipe_line(line);
+    line.reserve(1024); // a typed key fits without the copies that growing leaves behind
     bool ended = false;
     {
         EchoOff echo_off(input);
@@ -128,7 +130,6 @@ std::optional<std::string> read_line_without_echo(const std::string& prompt)
     }
     std::cerr << '\n';
     std::string result = utf8(line.data(), line.size());
-    ::SecureZeroMemory(line.data(), line.size() * sizeof(wchar_t));
     if (!ended && result.empty())
         return std::nullopt;
     return result;
