@@ -9,7 +9,6 @@ import argparse
 import fcntl
 import hashlib
 import os
-import re
 import select
 import signal
 import subprocess
