@@ -134,6 +134,16 @@ SORVANE_CLMUL inline void keystream_blocks(const Schedule<Rounds>& s, __m128i& r
         keystream[i] = _mm_aesenclast_si128(keystream[i], s.key[Rounds]);
 }
 
+SORVANE_CLMUL inline void xor_blocks(const __m128i keystream[lanes], const std::uint8_t* source, std::uint8_t* target,
+                                     std::size_t n)
+{
+#pragma GCC unroll 8
+    for (std::size_t i = 0; i < n; ++i)
+        store_block(target + 16 * i, _mm_xor_si128(load_block(source + 16 * i), keystream[i]));
+}
+
+// Whole groups of eight first. Sealing hashes each group's ciphertext while the next
+// group's AES rounds run, so the two streams of instructions overlap.
 template <unsigned Rounds, bool Seal>
 SORVANE_CLMUL void ctr_n(const Key& key, std::uint8_t counter[16], std::uint8_t state[16], const std::uint8_t* in,
                          std::uint8_t* out, std::size_t blocks)
@@ -142,25 +152,27 @@ SORVANE_CLMUL void ctr_n(const Key& key, std::uint8_t counter[16], std::uint8_t 
     __m128i reversed_counter = byte_reverse(load_block(counter));
     __m128i x = byte_reverse(load_block(state));
     __m128i keystream[lanes];
-    for (std::size_t b = 0; b < blocks; b += lanes) {
-        const std::size_t n = blocks - b < lanes ? blocks - b : lanes;
-        const std::uint8_t* source = in + 16 * b;
-        std::uint8_t* target = out + 16 * b;
+    const std::uint8_t* unhashed = nullptr;
+    std::size_t b = 0;
+    for (; b + lanes <= blocks; b += lanes) {
         // Opening hashes the ciphertext before it is overwritten in place.
         if (!Seal)
-            x = absorb(key, x, source, n);
-        if (n == lanes) {
-            keystream_blocks<Rounds>(s, reversed_counter, lanes, keystream);
-#pragma GCC unroll 8
-            for (std::size_t i = 0; i < lanes; ++i)
-                store_block(target + 16 * i, _mm_xor_si128(load_block(source + 16 * i), keystream[i]));
-        } else {
-            keystream_blocks<Rounds>(s, reversed_counter, n, keystream);
-            for (std::size_t i = 0; i < n; ++i)
-                store_block(target + 16 * i, _mm_xor_si128(load_block(source + 16 * i), keystream[i]));
-        }
+            x = absorb(key, x, in + 16 * b, lanes);
+        keystream_blocks<Rounds>(s, reversed_counter, lanes, keystream);
+        if (Seal && unhashed)
+            x = absorb(key, x, unhashed, lanes);
+        xor_blocks(keystream, in + 16 * b, out + 16 * b, lanes);
+        unhashed = out + 16 * b;
+    }
+    if (Seal && unhashed)
+        x = absorb(key, x, unhashed, lanes);
+    if (const std::size_t n = blocks - b) {
+        if (!Seal)
+            x = absorb(key, x, in + 16 * b, n);
+        keystream_blocks<Rounds>(s, reversed_counter, n, keystream);
+        xor_blocks(keystream, in + 16 * b, out + 16 * b, n);
         if (Seal)
-            x = absorb(key, x, target, n);
+            x = absorb(key, x, out + 16 * b, n);
     }
     store_block(counter, byte_reverse(reversed_counter));
     store_block(state, byte_reverse(x));
