@@ -90,8 +90,7 @@ void TCE_gcm::Crypt(Direction direction, std::span<const std::uint8_t> iv, std::
 
     std::uint8_t counter[16], state[16] = {}, scratch_state[16];
     std::memcpy(counter, first_counter, 16);
-    for (int i = 15; i >= 12 && ++counter[i] == 0; --i) {
-    }
+    sorvane::gcm::increment32(counter);
     HashPadded(state, aad);
 
     const std::size_t whole = in.size() / 16;

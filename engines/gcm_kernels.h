@@ -30,6 +30,13 @@ struct Kernels {
                  std::uint8_t* out, std::size_t blocks);
 };
 
+// inc32 of SP 800-38D: the last four bytes count, big-endian, modulo 2^32.
+inline void increment32(std::uint8_t counter[16])
+{
+    for (int i = 15; i >= 12 && ++counter[i] == 0; --i) {
+    }
+}
+
 extern const Kernels portable_kernels;
 // Null when the build cannot produce PCLMULQDQ code for this target.
 extern const Kernels* const pclmul_kernels;

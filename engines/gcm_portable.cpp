@@ -60,12 +60,6 @@ void absorb(Element& x, const Element& h, const std::uint8_t* block)
     x = multiply(x, h);
 }
 
-void increment32(std::uint8_t counter[16])
-{
-    for (int i = 15; i >= 12 && ++counter[i] == 0; --i) {
-    }
-}
-
 void prepare(Key& key)
 {
     const std::uint8_t zero[16] = {};

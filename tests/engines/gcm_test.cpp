@@ -158,15 +158,14 @@ TEST_P(Gcm, CounterWrapsWithinItsLast32Bits)
     Bytes counter = start, state(16), zeros(16 * 9), keystream(16 * 9);
     kernels.seal(key, counter.data(), state.data(), zeros.data(), keystream.data(), 9);
 
-    Bytes expected_counter = start;
+    const char* const expected_counters[] = {"fffffffd", "fffffffe", "ffffffff", "00000000", "00000001",
+                                             "00000002", "00000003", "00000004", "00000005"};
     for (int b = 0; b < 9; ++b) {
+        const Bytes counter_block = from_hex(std::string("00112233445566778899aabb") + expected_counters[b]);
         Bytes block(16);
-        sorvane::aes::portable_kernels.encrypt_block(key.round_keys, key.rounds, expected_counter.data(), block.data());
+        sorvane::aes::portable_kernels.encrypt_block(key.round_keys, key.rounds, counter_block.data(), block.data());
         EXPECT_EQ(to_hex(keystream.data() + 16 * b, 16), to_hex(block)) << "block " << b;
-        for (int i = 15; i >= 12 && ++expected_counter[i] == 0; --i) {
-        }
     }
-    EXPECT_EQ(to_hex(counter), to_hex(expected_counter));
     EXPECT_EQ(to_hex(counter), "00112233445566778899aabb00000006");
 }
 
