@@ -35,7 +35,8 @@ Status encrypt_with(std::span<const std::uint8_t> key, const KdfParams& kdf,
                     const std::array<std::uint8_t, nonce_prefix_size>& nonce_prefix, const Reader& reader,
                     const Writer& writer);
 
-// Status: ok, not_format2 (nothing was written: the input may be a legacy file),
+// Status: ok, not_format2 (nothing was written, but up to 84 bytes were read: the
+// input may be a legacy file; see prefixed_reader),
 // unsupported_version, parameters_refused, wrong_key, damaged, out_of_memory,
 // read_failed, write_failed.
 Status decrypt(std::span<const std::uint8_t> key, const Reader& reader, const Writer& writer);
