@@ -32,11 +32,14 @@ SORVANE_CLMUL inline __m128i byte_reverse(__m128i x)
 SORVANE_CLMUL inline __m128i fold_halves(__m128i x) { return _mm_xor_si128(x, _mm_shuffle_epi32(x, 0x4E)); }
 
 // An unreduced product, or a sum of them: Karatsuba's low, high and middle terms.
+// (No default member initialisers: an implicit constructor would lack the target.)
 struct Product {
-    __m128i low = _mm_setzero_si128();
-    __m128i high = _mm_setzero_si128();
-    __m128i middle = _mm_setzero_si128();
+    __m128i low;
+    __m128i high;
+    __m128i middle;
 };
+
+SORVANE_CLMUL inline Product zero_product() { return {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()}; }
 
 SORVANE_CLMUL inline void accumulate(Product& p, __m128i x, __m128i h, __m128i h_folded)
 {
@@ -69,7 +72,7 @@ SORVANE_CLMUL inline __m128i reduce(const Product& p)
 
 SORVANE_CLMUL inline __m128i multiply(__m128i x, __m128i h)
 {
-    Product p;
+    Product p = zero_product();
     accumulate(p, x, h, fold_halves(h));
     return reduce(p);
 }
@@ -82,7 +85,7 @@ SORVANE_CLMUL inline __m128i table_row(const Key& key, std::size_t row)
 // state' = (state + b0) H^n + b1 H^(n-1) + ... + b(n-1) H for n <= 8 blocks.
 SORVANE_CLMUL inline __m128i absorb(const Key& key, __m128i state, const std::uint8_t* data, std::size_t n)
 {
-    Product p;
+    Product p = zero_product();
     for (std::size_t i = 0; i < n; ++i) {
         __m128i block = byte_reverse(load_block(data + 16 * i));
         if (i == 0)
