@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
-"""Reads engine_bench's JSON output and prints, per operation and buffer size, the
-median throughputs and our hardware path's throughput as a multiple of OpenSSL's."""
+"""Reads engine_bench's or format2_bench's JSON output and prints, per operation and
+buffer size, the median throughputs and our hardware path's throughput as a multiple
+of OpenSSL's, then the time of each key derivation."""
 import datetime
 import json
 import sys
 
 # Lowest acceptable ours/OpenSSL throughput ratio on the hardware path.
-TARGETS = {"sha256": 0.95, "cbc-encrypt": 0.95, "cbc-decrypt": 0.80}
+TARGETS = {"sha256": 0.95, "cbc-encrypt": 0.95, "cbc-decrypt": 0.80,
+           "gcm-seal": 0.80, "gcm-open": 0.80, "format2-seal": 0.80, "format2-open": 0.80}
+# A format-2 chunk is measured against OpenSSL's plain AES-256-GCM of the same size.
+OPENSSL_PEER = {"format2-seal": "gcm-seal", "format2-open": "gcm-open"}
 IMPLEMENTATIONS = ["ours-hardware", "ours-portable", "openssl"]
 
 
@@ -27,7 +31,10 @@ def statistic(results, name):
     for entry in results["benchmarks"]:
         if entry.get("aggregate_name") != name:
             continue
-        operation, implementation, size = entry["run_name"].split("/")
+        parts = entry["run_name"].split("/")
+        if len(parts) != 3:
+            continue
+        operation, implementation, size = parts
         value = entry["bytes_per_second"] if name != "cv" else entry["real_time"]
         values[(operation, implementation, int(size))] = value
     return values
@@ -59,6 +66,7 @@ def main(path):
     for operation, target in TARGETS.items():
         for size in sorted({key[2] for key in medians if key[0] == operation}):
             row = {impl: medians.get((operation, impl, size)) for impl in IMPLEMENTATIONS}
+            row["openssl"] = medians.get((OPENSSL_PEER.get(operation, operation), "openssl", size))
             cv = max((spread.get((operation, impl, size), 0.0) for impl in IMPLEMENTATIONS), default=0.0)
             ratio = None
             if row["ours-hardware"] and row["openssl"]:
@@ -69,6 +77,11 @@ def main(path):
             print(f"| {operation} | {size_label(size)} | {mb_per_s(row['ours-hardware'])} "
                   f"| {mb_per_s(row['ours-portable'])} | {mb_per_s(row['openssl'])} "
                   f"| {verdict} | >= {target:.2f}x | {cv:.1%} |")
+    print()
+    for entry in results["benchmarks"]:
+        if entry["run_name"].startswith("kdf/") and entry.get("aggregate_name") == "median":
+            print(f"{entry['run_name'][4:]}: {entry['cpu_time']:,.0f} ms of processor time, "
+                  f"{entry.get('MiB', 0):,.0f} MiB (median)")
     print()
     print("All targets met." if not missed else "Targets missed: " + ", ".join(missed))
 

@@ -1,43 +1,17 @@
 // AES with the AES-NI instructions.
 #include "aes_kernels.h"
-#include "intrinsics.h"
 
 #if defined(__x86_64__) || defined(__i386__)
+#include "aes_ni_common.h"
 
 namespace sorvane::aes {
 namespace {
 
-SORVANE_TARGET_AESNI inline __m128i load_block(const std::uint8_t* p)
-{
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-
-SORVANE_TARGET_AESNI inline void store_block(std::uint8_t* p, __m128i block)
-{
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), block);
-}
-
-template <unsigned Rounds>
-struct Schedule {
-    __m128i key[Rounds + 1];
-
-    SORVANE_TARGET_AESNI explicit Schedule(const RoundKeys& keys)
-    {
-#pragma GCC unroll 15
-        for (unsigned r = 0; r <= Rounds; ++r)
-            key[r] = load_block(reinterpret_cast<const std::uint8_t*>(keys[r]));
-    }
-};
-
-template <unsigned Rounds>
-SORVANE_TARGET_AESNI inline __m128i encrypt(const Schedule<Rounds>& s, __m128i block_xored_with_key0)
-{
-    __m128i x = block_xored_with_key0;
-#pragma GCC unroll 14
-    for (unsigned r = 1; r < Rounds; ++r)
-        x = _mm_aesenc_si128(x, s.key[r]);
-    return _mm_aesenclast_si128(x, s.key[Rounds]);
-}
+using ni::by_rounds;
+using ni::encrypt;
+using ni::load_block;
+using ni::Schedule;
+using ni::store_block;
 
 template <unsigned Rounds>
 SORVANE_TARGET_AESNI inline __m128i decrypt(const Schedule<Rounds>& s, __m128i block)
@@ -128,17 +102,6 @@ SORVANE_TARGET_AESNI void decrypt_block_n(const RoundKeys& keys, const std::uint
 {
     const Schedule<Rounds> s(keys);
     store_block(out, decrypt(s, load_block(in)));
-}
-
-// The round count is 10, 12 or 14; each gets a fully unrolled instance.
-template <template <unsigned> class Op, typename... Args>
-void by_rounds(unsigned rounds, Args... args)
-{
-    switch (rounds) {
-    case 10: Op<10>::run(args...); break;
-    case 12: Op<12>::run(args...); break;
-    default: Op<14>::run(args...); break;
-    }
 }
 
 template <unsigned R> struct EncryptBlock { static void run(const RoundKeys* k, const std::uint8_t* i, std::uint8_t* o) { encrypt_block_n<R>(*k, i, o); } };

@@ -17,6 +17,7 @@ CpuFeatures detect() noexcept
     const bool ssse3 = ecx & (1u << 9);
     const bool sse41 = ecx & (1u << 19);
     features.aesni = (ecx & (1u << 25)) && sse41;
+    features.pclmul = (ecx & (1u << 1)) && ssse3 && sse41;
     if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx))
         features.shani = (ebx & (1u << 29)) && ssse3 && sse41;
 #endif

@@ -6,6 +6,7 @@ namespace sorvane {
 struct CpuFeatures {
     bool aesni = false; // AES-NI with the SSE levels our kernels use
     bool shani = false; // SHA extensions with SSSE3 and SSE4.1
+    bool pclmul = false; // carry-less multiplication with SSSE3 and SSE4.1
 };
 
 const CpuFeatures& cpu_features() noexcept;

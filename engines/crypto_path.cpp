@@ -2,6 +2,7 @@
 
 #include "aes_kernels.h"
 #include "cpu_features.h"
+#include "gcm_kernels.h"
 #include "sha256_kernels.h"
 
 #include <atomic>
@@ -17,6 +18,7 @@ bool hardware_selected() noexcept { return selected_path.load(std::memory_order_
 
 bool aes_hardware_available() noexcept { return aes::aesni_kernels && cpu_features().aesni; }
 bool sha256_hardware_available() noexcept { return sha256::compress_shani && cpu_features().shani; }
+bool gcm_hardware_available() noexcept { return gcm::pclmul_kernels && cpu_features().aesni && cpu_features().pclmul; }
 
 CryptoPath active_crypto_path() noexcept { return selected_path.load(std::memory_order_relaxed); }
 void select_crypto_path(CryptoPath path) noexcept { selected_path.store(path, std::memory_order_relaxed); }
@@ -37,6 +39,11 @@ const char* crypto_path_description() noexcept
 const aes::Kernels& aes::active_kernels() noexcept
 {
     return hardware_selected() && aes_hardware_available() ? *aesni_kernels : portable_kernels;
+}
+
+const gcm::Kernels& gcm::active_kernels() noexcept
+{
+    return hardware_selected() && gcm_hardware_available() ? *pclmul_kernels : portable_kernels;
 }
 
 sha256::CompressFn sha256::active_compress() noexcept

@@ -4,13 +4,15 @@
 
 namespace sorvane {
 
-// Which implementation runs the AES block transform and the SHA-256 compression.
+// Which implementation runs the AES block transform, GCM and the SHA-256 compression.
 // The hardware path uses AES-NI and SHA-NI where the CPU has them; both paths give
 // identical results, so the choice only affects speed.
 enum class CryptoPath { portable, hardware };
 
 bool aes_hardware_available() noexcept;
 bool sha256_hardware_available() noexcept;
+// GCM's hardware path needs both AES-NI and carry-less multiplication.
+bool gcm_hardware_available() noexcept;
 
 // The path chosen at start-up is hardware whenever the CPU offers it. Tests and
 // benchmarks switch paths to run the same vectors on both.

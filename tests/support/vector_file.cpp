@@ -51,6 +51,8 @@ std::vector<VectorRecord> read_vector_file(const std::string& path)
             current.section = section;
         } else if (const auto eq = line.find('='); eq != std::string::npos) {
             current.fields[trim(line.substr(0, eq))] = trim(line.substr(eq + 1));
+        } else {
+            current.fields[line] = ""; // a bare word such as "FAIL"
         }
     }
     flush();

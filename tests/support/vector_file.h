@@ -1,6 +1,7 @@
 #pragma once
 // Reads test-vector files in the NIST CAVP ".rsp" style: "NAME = value" lines,
-// records separated by blank lines, "#" comments and "[SECTION]" headers.
+// records separated by blank lines, "#" comments and "[SECTION]" headers. A bare
+// word on a line of its own (CAVP's "FAIL") is a field with an empty value.
 #include <cstdint>
 #include <map>
 #include <string>

@@ -1,0 +1,32 @@
+#include "file_keys.h"
+
+#include "secure_zero.h"
+
+#include <algorithm>
+
+namespace sorvane::format2 {
+
+FileKeys::FileKeys(std::span<const std::uint8_t> key, const std::array<std::uint8_t, salt_size>& salt,
+                   const KdfParams& kdf)
+{
+    scrypt(key, salt, kdf.cost(), derived_);
+}
+
+FileKeys::~FileKeys() { secure_zero(derived_.data(), derived_.size()); }
+
+std::array<std::uint8_t, key_check_size> FileKeys::key_check() const
+{
+    std::array<std::uint8_t, key_check_size> check;
+    std::copy_n(derived_.begin() + cipher_key_size, key_check_size, check.begin());
+    return check;
+}
+
+bool FileKeys::check_matches(const std::array<std::uint8_t, key_check_size>& stored) const
+{
+    std::uint8_t difference = 0;
+    for (std::size_t i = 0; i < key_check_size; ++i)
+        difference |= static_cast<std::uint8_t>(derived_[cipher_key_size + i] ^ stored[i]);
+    return difference == 0;
+}
+
+} // namespace sorvane::format2
