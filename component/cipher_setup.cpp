@@ -1,8 +1,30 @@
 #include "cipher_setup.h"
 
+#include "platform/platform.h"
+#include "secret_bytes.h"
+#include "sha256.h"
+
 #include <algorithm>
 
 namespace sorvane {
+
+void digest_of_8bit_form(std::u16string_view text, KeyDigest& digest)
+{
+    std::string bytes = platform::to_8bit(text);
+    WipeOnExit wipe_bytes(bytes);
+    TCE_sha256 hash;
+    hash.Init();
+    hash.UpdateText(bytes);
+    hash.Final(digest.data());
+}
+
+void key_file_cipher(TCE_rijndael& cipher, std::u16string_view key, KeyDigest& check)
+{
+    digest_of_8bit_form(key, check);
+    key_cipher(cipher, check);
+    cipher.EncryptCBC(check.data(), check.data(), 32); // the digest becomes the key check
+    cipher.ResetChain();
+}
 
 void key_cipher(TCE_rijndael& cipher, const KeyDigest& digest) { cipher.Init(digest.data(), 32, nullptr); }
 

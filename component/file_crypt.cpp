@@ -51,11 +51,8 @@ std::int32_t TSorvane::CryptFile(std::u16string_view key, const platform::Native
         return result_input_unopenable;
 
     const ZeroOnExit forget_digest(digest_.data(), digest_.size());
-    DigestOf8bitForm(key);
     TCE_rijndael cipher;
-    key_cipher(cipher, digest_);
-    cipher.EncryptCBC(digest_.data(), digest_.data(), 32); // the digest buffer now holds the key check
-    cipher.ResetChain();
+    key_file_cipher(cipher, key, digest_); // the digest buffer now holds the key check
 
     if (direction == CryptDirection::decrypt) {
         std::uint8_t header[32];

@@ -1,21 +1,12 @@
 #include "sorvane.h"
 
+#include "cipher_setup.h"
 #include "platform/platform.h"
-#include "secret_bytes.h"
-#include "sha256.h"
 #include "text/hex_text.h"
 
 namespace sorvane {
 
-void TSorvane::DigestOf8bitForm(std::u16string_view text)
-{
-    std::string bytes = platform::to_8bit(text);
-    WipeOnExit wipe_bytes(bytes);
-    TCE_sha256 hash;
-    hash.Init();
-    hash.UpdateText(bytes);
-    hash.Final(digest_.data());
-}
+void TSorvane::DigestOf8bitForm(std::u16string_view text) { digest_of_8bit_form(text, digest_); }
 
 std::u16string TSorvane::DigestText() const
 {

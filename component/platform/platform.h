@@ -56,10 +56,16 @@ private:
 // output abandoned before commit() removes its temporary file and the folders it made.
 class PendingOutput {
 public:
-    // Nothing when the path cannot be replaced: it is `input` itself (under any name),
-    // is read-only, held open elsewhere, or not a regular file; or no temporary file can
-    // be made beside it. Missing folders of the path are created first.
-    static std::optional<PendingOutput> begin(const NativePath& path, const File& input);
+    // Whether the path may name `input` itself. Only an operation that has read all of
+    // its input before commit() and never leaves plaintext behind may replace it; the
+    // input must then be closed before commit().
+    enum class InputAtPath { refuse, replace };
+
+    // Nothing when the path cannot be replaced: it is `input` itself (under any name)
+    // and that is refused, is read-only, held open elsewhere, or not a regular file; or
+    // no temporary file can be made beside it. Missing folders of the path are created first.
+    static std::optional<PendingOutput> begin(const NativePath& path, const File& input,
+                                              InputAtPath input_at_path = InputAtPath::refuse);
     PendingOutput(PendingOutput&&) noexcept;
     PendingOutput& operator=(PendingOutput&&) noexcept;
     ~PendingOutput();

@@ -210,13 +210,13 @@ struct PendingOutput::State {
             std::for_each(made_folders.rbegin(), made_folders.rend(), [](const auto& f) { ::rmdir(f.c_str()); });
     }
 
-    bool prepare(const NativePath& output_path, const File& input)
+    bool prepare(const NativePath& output_path, const File& input, InputAtPath input_at_path)
     {
         if (output_path.empty())
             return false;
         path = output_path.text();
         make_folders();
-        return may_replace_existing(input) && create_temporary();
+        return may_replace_existing(input, input_at_path) && create_temporary();
     }
 
     void make_folders()
@@ -231,7 +231,7 @@ struct PendingOutput::State {
     // that nobody starts using it until it has been replaced. A symbolic link is not
     // followed: replacing it would leave its target behind, and writing through it
     // would not be one atomic step.
-    bool may_replace_existing(const File& input)
+    bool may_replace_existing(const File& input, InputAtPath input_at_path)
     {
         existing_fd = open_retrying(path.c_str(), O_RDWR | O_NOFOLLOW);
         if (existing_fd < 0)
@@ -241,7 +241,15 @@ struct PendingOutput::State {
         if (!is_regular(existing_fd, existing) || ::fstat(input.handle().fd, &in) != 0)
             return false;
         const bool same_file = existing.st_dev == in.st_dev && existing.st_ino == in.st_ino;
-        return !same_file && !marked_read_only(existing) && lock_exclusively(existing_fd);
+        if (marked_read_only(existing))
+            return false;
+        if (same_file) {
+            // The input's own open already holds the lock.
+            ::close(existing_fd);
+            existing_fd = -1;
+            return input_at_path == InputAtPath::replace;
+        }
+        return lock_exclusively(existing_fd);
     }
 
     bool create_temporary()
@@ -267,10 +275,11 @@ PendingOutput::PendingOutput(PendingOutput&&) noexcept = default;
 PendingOutput& PendingOutput::operator=(PendingOutput&&) noexcept = default;
 PendingOutput::~PendingOutput() = default;
 
-std::optional<PendingOutput> PendingOutput::begin(const NativePath& path, const File& input)
+std::optional<PendingOutput> PendingOutput::begin(const NativePath& path, const File& input,
+                                                  InputAtPath input_at_path)
 {
     auto state = std::make_unique<State>();
-    if (!state->prepare(path, input))
+    if (!state->prepare(path, input, input_at_path))
         return std::nullopt;
     return PendingOutput(std::move(state));
 }

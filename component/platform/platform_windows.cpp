@@ -229,13 +229,13 @@ struct PendingOutput::State {
                           [](const auto& f) { ::RemoveDirectoryW(wide(f)); });
     }
 
-    bool prepare(const NativePath& output_path, const File& input)
+    bool prepare(const NativePath& output_path, const File& input, InputAtPath input_at_path)
     {
         if (output_path.empty() || names_windows_device(output_path.text()))
             return false;
         path = output_path.text();
         make_folders();
-        return may_replace_existing(input) && create_temporary();
+        return may_replace_existing(input, input_at_path) && create_temporary();
     }
 
     void make_folders()
@@ -247,7 +247,7 @@ struct PendingOutput::State {
 
     // The existing file at `path`, if any, must be a writable disk file that is not the
     // input and not open elsewhere. It is held with no sharing until it is replaced.
-    bool may_replace_existing(const File& input)
+    bool may_replace_existing(const File& input, InputAtPath input_at_path)
     {
         const DWORD attributes = ::GetFileAttributesW(wide(path));
         if (attributes == INVALID_FILE_ATTRIBUTES)
@@ -263,8 +263,9 @@ struct PendingOutput::State {
             return false;
         const bool is_input = same_file(looked_at, input.handle().handle);
         ::CloseHandle(looked_at);
+        // The input is held without sharing until it is closed before commit().
         if (is_input)
-            return false;
+            return input_at_path == InputAtPath::replace;
         existing_handle = ::CreateFileW(wide(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                         FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         return existing_handle != INVALID_HANDLE_VALUE && is_disk_file(existing_handle);
@@ -298,10 +299,11 @@ PendingOutput::PendingOutput(PendingOutput&&) noexcept = default;
 PendingOutput& PendingOutput::operator=(PendingOutput&&) noexcept = default;
 PendingOutput::~PendingOutput() = default;
 
-std::optional<PendingOutput> PendingOutput::begin(const NativePath& path, const File& input)
+std::optional<PendingOutput> PendingOutput::begin(const NativePath& path, const File& input,
+                                                  InputAtPath input_at_path)
 {
     auto state = std::make_unique<State>();
-    if (!state->prepare(path, input))
+    if (!state->prepare(path, input, input_at_path))
         return std::nullopt;
     return PendingOutput(std::move(state));
 }

@@ -1,0 +1,42 @@
+#include "legacy_reader.h"
+
+#include "file_block.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace sorvane {
+
+LegacyReader::LegacyReader(std::u16string_view key, platform::File& input) : input_(input), block_(file_block_size)
+{
+    key_file_cipher(cipher_, key, check_);
+}
+
+std::optional<bool> LegacyReader::key_matches()
+{
+    KeyDigest stored{};
+    const auto got = input_.read(stored.data(), stored.size());
+    if (!got)
+        return std::nullopt;
+    const bool matches = *got == stored.size() && stored == check_;
+    secure_zero(check_.data(), check_.size());
+    return matches;
+}
+
+std::optional<std::size_t> LegacyReader::read(std::span<std::uint8_t> buffer)
+{
+    if (taken_ == held_) {
+        const auto got = input_.read(block_.data(), block_.size());
+        if (!got)
+            return std::nullopt;
+        crypt_in_place(cipher_, CryptDirection::decrypt, block_.data(), *got);
+        held_ = *got;
+        taken_ = 0;
+    }
+    const std::size_t count = std::min(buffer.size(), held_ - taken_);
+    std::memcpy(buffer.data(), block_.data() + taken_, count);
+    taken_ += count;
+    return count;
+}
+
+} // namespace sorvane

@@ -1,0 +1,67 @@
+#pragma once
+#include "format2/header.h"
+#include "platform/native_path.h"
+#include "result_codes.h"
+#include "sorvane.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace sorvane {
+
+// Format-2 work for the Vault object and the command-line tool: authenticated files and
+// strings, decryption of both formats, and the way off the legacy format. Keys and
+// texts keep their full Unicode text (UTF-8). Every member returns a result code:
+//   0 success; -1 input unreadable; -2 output failed; -3 wrong key (or, for
+//   UpgradeFile, no legacy file); -4 empty key; -5 damaged or changed, or an unknown
+//   version or key-derivation setting; -6 not enough memory for the key derivation.
+// Output takes the place of OutPath only once every tag verified.
+class TSorvaneVault {
+public:
+    std::int32_t EncryptString(std::u16string_view Key, std::u16string_view InString, std::u16string& OutString);
+    // Reads format-2 text only: legacy strings carry nothing to tell a wrong key or a
+    // changed text from the right one, so they are left to TSorvane.
+    std::int32_t DecryptString(std::u16string_view Key, std::u16string_view InString, std::u16string& OutString);
+
+    std::int32_t EncryptFile(std::u16string_view Key, const platform::NativePath& InPath,
+                             const platform::NativePath& OutPath);
+    // A file that starts with the format-2 magic is read as format 2, any other as legacy.
+    std::int32_t DecryptFile(std::u16string_view Key, const platform::NativePath& InPath,
+                             const platform::NativePath& OutPath);
+    // A legacy file sealed again in format 2, without its plaintext reaching the disk.
+    // OutPath may be InPath itself, which is then replaced in one step.
+    std::int32_t UpgradeFile(std::u16string_view Key, const platform::NativePath& InPath,
+                             const platform::NativePath& OutPath);
+    // True when the file can be opened and starts with the format-2 magic.
+    static bool IsVaultFile(const platform::NativePath& InPath);
+
+    // The same with paths that arrived as UTF-16 (the control's texts).
+    std::int32_t EncryptFile(std::u16string_view Key, std::u16string_view InPath, std::u16string_view OutPath)
+    {
+        return EncryptFile(Key, native(InPath), native(OutPath));
+    }
+    std::int32_t DecryptFile(std::u16string_view Key, std::u16string_view InPath, std::u16string_view OutPath)
+    {
+        return DecryptFile(Key, native(InPath), native(OutPath));
+    }
+    std::int32_t UpgradeFile(std::u16string_view Key, std::u16string_view InPath, std::u16string_view OutPath)
+    {
+        return UpgradeFile(Key, native(InPath), native(OutPath));
+    }
+    static bool IsVaultFile(std::u16string_view InPath) { return IsVaultFile(native(InPath)); }
+
+    // scrypt's cost for new files and strings as log2 N (N = 2^KdfCost; r = 8, p = 2):
+    // each step doubles time and memory; 16, the default, is about half a second and
+    // 64 MiB. SetKdfCost refuses a value outside the bounds every reader accepts.
+    unsigned KdfCost() const { return kdf_.log2_n; }
+    bool SetKdfCost(unsigned log2_n);
+
+private:
+    static platform::NativePath native(std::u16string_view path) { return platform::NativePath::from_utf16(path); }
+
+    format2::KdfParams kdf_ = format2::default_kdf;
+    TSorvane legacy_;
+};
+
+} // namespace sorvane
