@@ -3,7 +3,7 @@
 #include "com_ptr.h"
 #include "error_guard.h"
 #include "module.h"
-#include "sorvane_a.h"
+#include "served_classes.h"
 
 namespace sorvanex {
 
@@ -38,7 +38,8 @@ HRESULT ClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** result)
     if (outer && iid != IID_IUnknown) return CLASS_E_NOAGGREGATION;
     try {
         // The object starts with one reference of ours; a query that fails frees it here.
-        const win32::ComPtr<IUnknown> object = TSorvaneA::create(outer);
+        const win32::ComPtr<IUnknown> object = create_(outer);
+        if (!object) return CLASS_E_NOAGGREGATION;
         return object->QueryInterface(iid, result);
     } catch (...) {
         // The error information carries the reason; a server shows no message boxes.
@@ -56,10 +57,11 @@ HRESULT ClassFactory::LockServer(BOOL lock)
     return S_OK;
 }
 
-ClassFactory& class_factory()
+ClassFactory* class_factory(REFCLSID clsid)
 {
-    static ClassFactory factory;
-    return factory;
+    for (ServedClass& served : served_classes())
+        if (served.clsid == clsid) return &served.factory;
+    return nullptr;
 }
 
 } // namespace sorvanex

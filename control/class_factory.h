@@ -1,11 +1,19 @@
 #pragma once
-// The one class factory of SorvaneX.ocx: it creates SorvaneA control objects.
+// The class factories of SorvaneX.ocx, one per creatable class: SorvaneA control objects
+// and Vault objects.
 #include <unknwn.h>
+
+#include "com_ptr.h"
 
 namespace sorvanex {
 
 class ClassFactory final : public IClassFactory {
 public:
+    // A new object with one reference, as its own IUnknown; empty when it cannot be
+    // aggregated by `outer`. Throws when the object cannot be made.
+    using Create = win32::ComPtr<IUnknown> (*)(IUnknown* outer);
+    explicit ClassFactory(Create create) : create_(create) {}
+
     // IUnknown: references count as clients holding the factory; it lives as long as the library.
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** result) override;
     ULONG STDMETHODCALLTYPE AddRef() override;
@@ -14,8 +22,12 @@ public:
     // IClassFactory
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** result) override;
     HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override;
+
+private:
+    const Create create_;
 };
 
-ClassFactory& class_factory();
+// The factory for a class this library serves, or null.
+ClassFactory* class_factory(REFCLSID clsid);
 
 } // namespace sorvanex

@@ -7,17 +7,21 @@
 #undef DecryptFile
 
 #include "sorvane.h"
+#include "vault.h"
 
 namespace sorvanex {
 
-inline std::int32_t encrypt_file(sorvane::TSorvane& component, std::u16string_view key, std::u16string_view in_path,
-                                 std::u16string_view out_path)
+// For TSorvane and TSorvaneVault alike.
+template <class Component>
+std::int32_t encrypt_file(Component& component, std::u16string_view key, std::u16string_view in_path,
+                          std::u16string_view out_path)
 {
     return component.EncryptFile(key, in_path, out_path);
 }
 
-inline std::int32_t decrypt_file(sorvane::TSorvane& component, std::u16string_view key, std::u16string_view in_path,
-                                 std::u16string_view out_path)
+template <class Component>
+std::int32_t decrypt_file(Component& component, std::u16string_view key, std::u16string_view in_path,
+                          std::u16string_view out_path)
 {
     return component.DecryptFile(key, in_path, out_path);
 }

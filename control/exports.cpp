@@ -49,11 +49,12 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
 extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID iid, void** result)
 {
     if (!result) return E_POINTER;
-    if (clsid != CLSID_SorvaneA) {
+    ClassFactory* const factory = class_factory(clsid);
+    if (!factory) {
         *result = nullptr;
         return CLASS_E_CLASSNOTAVAILABLE;
     }
-    return class_factory().QueryInterface(iid, result);
+    return factory->QueryInterface(iid, result);
 }
 
 extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow()

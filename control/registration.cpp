@@ -4,13 +4,13 @@
 #include "error_guard.h"
 #include "module.h"
 #include "registry_key.h"
+#include "served_classes.h"
 #include "type_library.h"
 #include "unique_handle.h"
 
 #include <oleauto.h>
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,10 +32,6 @@ std::wstring guid_text(REFGUID guid)
     return text;
 }
 
-const std::wstring class_id = guid_text(CLSID_SorvaneA);
-const std::wstring class_key = L"CLSID\\" + class_id;
-const std::wstring prog_id = L"SorvaneX.SorvaneA";
-const std::wstring description = L"SorvaneA Control";
 // 0x400 (invisible at run time) with recompose on resize, can't link inside, inside out,
 // activate when visible and set client site first.
 const std::wstring misc_status = L"132497";
@@ -76,25 +72,38 @@ struct Entry {
     std::wstring value;
 };
 
-std::array<Entry, 14> registry_entries()
+void add_class_entries(std::vector<Entry>& entries, const ServedClass& served, const std::wstring& path)
 {
-    const std::wstring path = module::path();
-    return {{
-        {class_key, L"", description},
+    const std::wstring class_id = guid_text(served.clsid);
+    const std::wstring class_key = L"CLSID\\" + class_id;
+    const std::wstring prog_id = served.prog_id;
+    entries.insert(entries.end(), {
+        {class_key, L"", served.description},
         {class_key + L"\\InprocServer32", L"", server_path(path)},
         {class_key + L"\\InprocServer32", L"ThreadingModel", L"Apartment"},
-        {prog_id, L"", description},
+        {prog_id, L"", served.description},
         {prog_id + L"\\Clsid", L"", class_id},
         {class_key + L"\\ProgID", L"", prog_id},
         {class_key + L"\\Version", L"", L"1.0"},
-        {class_key + L"\\TypeLib", L"", guid_text(LIBID_SorvaneX)},
+        {class_key + L"\\TypeLib", L"", guid_text(served.library_id)},
+    });
+    if (!served.control) return;
+    entries.insert(entries.end(), {
         {class_key + L"\\MiscStatus", L"", L"0"},
         {class_key + L"\\MiscStatus\\1", L"", misc_status},
         {class_key + L"\\ToolboxBitmap32", L"", path + L",1"},
         {class_key + L"\\Control", L"", L""},
         {class_key + L"\\Verb", L"", L""},
         {class_key + L"\\Verb\\0", L"", L"Properties,0,2"},
-    }};
+    });
+}
+
+std::vector<Entry> registry_entries()
+{
+    const std::wstring path = module::path();
+    std::vector<Entry> entries;
+    for (const ServedClass& served : served_classes()) add_class_entries(entries, served, path);
+    return entries;
 }
 
 // Every key that registration writes, innermost first, so that each is empty when its
@@ -109,20 +118,20 @@ std::vector<std::wstring> keys_to_delete()
     return keys;
 }
 
-void register_type_library(RegistrationScope scope)
+void register_type_library(RegistrationScope scope, OwnLibrary which)
 {
-    std::wstring path = module::path();
-    std::wstring help_folder = folder_of(path);
-    const auto library = load_own_type_library();
+    std::wstring path = own_type_library_path(which);
+    std::wstring help_folder = folder_of(module::path());
+    const auto library = load_own_type_library(which);
     const HRESULT status = scope == RegistrationScope::all_users
                                ? RegisterTypeLib(library.get(), path.data(), help_folder.data())
                                : RegisterTypeLibForUser(library.get(), path.data(), help_folder.data());
     if (FAILED(status)) throw win32::OleError(status, "The type library cannot be registered");
 }
 
-void unregister_type_library(RegistrationScope scope)
+void unregister_type_library(RegistrationScope scope, OwnLibrary which)
 {
-    const auto library = load_own_type_library();
+    const auto library = load_own_type_library(which);
     TLIBATTR* attributes = nullptr;
     if (FAILED(library->GetLibAttr(&attributes))) return;
     const TLIBATTR copy = *attributes;
@@ -138,14 +147,14 @@ void unregister_type_library(RegistrationScope scope)
 
 void register_server(RegistrationScope scope)
 {
-    register_type_library(scope);
+    for (const OwnLibrary which : own_libraries) register_type_library(scope, which);
     const ClassesRoot root(scope);
     for (const Entry& entry : registry_entries()) RegistryKey(root.get(), entry.key).set_string(entry.name, entry.value);
 }
 
 void unregister_server(RegistrationScope scope)
 {
-    unregister_type_library(scope);
+    for (const OwnLibrary which : own_libraries) unregister_type_library(scope, which);
     const ClassesRoot root(scope);
     for (const std::wstring& key : keys_to_delete()) delete_registry_key(root.get(), key);
 }

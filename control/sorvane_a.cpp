@@ -1,38 +1,9 @@
 #include "sorvane_a.h"
 
 #include "bstr.h"
-#include "error_guard.h"
-
-#include <type_traits>
+#include "member_results.h"
 
 namespace sorvanex {
-namespace {
-
-VARIANT_BOOL to_variant_bool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
-
-// Stores a member's result: a null pointer gets E_POINTER and nothing runs; a BSTR result
-// is null until the member succeeds.
-template <class Value, class Compute>
-HRESULT answer(Value* out, Compute&& compute)
-{
-    if (!out) return E_POINTER;
-    if constexpr (std::is_same_v<Value, BSTR>) *out = nullptr;
-    return guarded([&] {
-        *out = compute();
-        return S_OK;
-    });
-}
-
-template <class Change>
-HRESULT change(Change&& body)
-{
-    return guarded([&] {
-        body();
-        return S_OK;
-    });
-}
-
-} // namespace
 
 win32::ComPtr<IUnknown> TSorvaneA::create(IUnknown* outer)
 {

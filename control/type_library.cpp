@@ -5,6 +5,8 @@
 
 #include <oleauto.h>
 
+#include <iterator>
+#include <string>
 #include <utility>
 
 namespace sorvanex {
@@ -28,29 +30,36 @@ private:
     SRWLOCK& lock_;
 };
 
-CachedLibrary& cached_library()
+CachedLibrary& cached_library(OwnLibrary which)
 {
-    static CachedLibrary cache;
-    return cache;
+    static CachedLibrary caches[std::size(own_libraries)];
+    return caches[static_cast<int>(which) - 1];
 }
 
 } // namespace
 
-win32::ComPtr<ITypeLib> load_own_type_library()
+std::wstring own_type_library_path(OwnLibrary which)
+{
+    std::wstring path = module::path();
+    if (which != OwnLibrary::sorvane_x) path += L"\\" + std::to_wstring(static_cast<int>(which));
+    return path;
+}
+
+win32::ComPtr<ITypeLib> load_own_type_library(OwnLibrary which)
 {
     win32::ComPtr<ITypeLib> library;
-    const HRESULT status = LoadTypeLibEx(module::path().c_str(), REGKIND_NONE, library.put());
+    const HRESULT status = LoadTypeLibEx(own_type_library_path(which).c_str(), REGKIND_NONE, library.put());
     if (FAILED(status)) throw win32::OleError(status, "The type library of SorvaneX cannot be loaded");
     return library;
 }
 
-win32::ComPtr<ITypeInfo> own_type_info(REFGUID guid)
+win32::ComPtr<ITypeInfo> own_type_info(REFGUID guid, OwnLibrary which)
 {
     win32::ComPtr<ITypeLib> library;
     {
-        CachedLibrary& cache = cached_library();
+        CachedLibrary& cache = cached_library(which);
         const ExclusiveLock hold(cache.lock);
-        if (!cache.library) cache.library = load_own_type_library();
+        if (!cache.library) cache.library = load_own_type_library(which);
         library = cache.library;
     }
 
@@ -62,9 +71,11 @@ win32::ComPtr<ITypeInfo> own_type_info(REFGUID guid)
 
 void release_cached_type_library()
 {
-    CachedLibrary& cache = cached_library();
-    const ExclusiveLock hold(cache.lock);
-    cache.library.reset();
+    for (const OwnLibrary which : own_libraries) {
+        CachedLibrary& cache = cached_library(which);
+        const ExclusiveLock hold(cache.lock);
+        cache.library.reset();
+    }
 }
 
 } // namespace sorvanex

@@ -1,5 +1,6 @@
 // DllRegisterServer, DllUnregisterServer and DllInstall: the fourteen values, for all
 // users and for the current user, and a library in a folder with a space in its name.
+#include "SorvaneVault_h.h"
 #include "control_library.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,49 @@ TEST_P(Registration, WritesTheFourteenValuesAndRemovesThem)
     EXPECT_EQ(S_OK, install(control_library(), false));
     expect_unregistered();
     EXPECT_EQ(S_OK, install(control_library(), false)); // nothing left to remove is no failure
+}
+
+// The Vault: its class, its name and its own type library, registered beside the control
+// by the same calls and removed with it.
+TEST_P(Registration, RegistersTheVaultAndRemovesIt)
+{
+    const std::wstring vault_class = L"{B60E80D3-F83C-4CEF-A3CB-4467A8D0C1A4}";
+    const std::wstring vault_key = L"CLSID\\" + vault_class;
+    const std::vector<Value> values = {
+        {vault_key, L"", L"SorvaneX Vault"},
+        {vault_key + L"\\InprocServer32", L"", control_library_path()},
+        {vault_key + L"\\InprocServer32", L"ThreadingModel", L"Apartment"},
+        {vault_key + L"\\ProgID", L"", L"SorvaneX.Vault"},
+        {vault_key + L"\\Version", L"", L"1.0"},
+        {vault_key + L"\\TypeLib", L"", L"{99FFE944-D3EE-45AC-9B97-28CDDCB973C7}"},
+        {L"SorvaneX.Vault", L"", L"SorvaneX Vault"},
+        {L"SorvaneX.Vault\\Clsid", L"", vault_class},
+    };
+    ASSERT_EQ(S_OK, install(control_library(), true));
+    for (const Value& value : values)
+        EXPECT_EQ(value.data, read_string(root, value).value_or(L"<missing>")) << value.key << L" " << value.name;
+    std::vector<std::wstring> found = subkeys(root, vault_key);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ((std::vector<std::wstring>{L"InprocServer32", L"ProgID", L"TypeLib", L"Version"}), found)
+        << "no control keys";
+    BSTR registered_path = nullptr;
+    ASSERT_EQ(S_OK, QueryPathOfRegTypeLib(LIBID_SorvaneXVault, 1, 0, 0, &registered_path));
+    EXPECT_EQ(control_library_path() + L"\\2", std::wstring(registered_path));
+    SysFreeString(registered_path);
+    if (GetParam().seen_by_com) {
+        CLSID clsid{};
+        EXPECT_EQ(S_OK, CLSIDFromProgID(L"SorvaneX.Vault", &clsid));
+        EXPECT_EQ(CLSID_Vault, clsid);
+        win32::ComPtr<IVault> vault;
+        EXPECT_EQ(S_OK, CoCreateInstance(CLSID_Vault, nullptr, CLSCTX_INPROC_SERVER, IID_IVault,
+                                         reinterpret_cast<void**>(vault.put())));
+    }
+
+    EXPECT_EQ(S_OK, install(control_library(), false));
+    HKEY key = nullptr;
+    for (const std::wstring& path : {vault_key, std::wstring(L"SorvaneX.Vault")})
+        EXPECT_NE(ERROR_SUCCESS, RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key)) << path;
+    EXPECT_NE(S_OK, QueryPathOfRegTypeLib(LIBID_SorvaneXVault, 1, 0, 0, &registered_path));
 }
 
 TEST_P(Registration, ServerPathIsShortWhenItHasASpace)

@@ -1,0 +1,142 @@
+#include "vault_object.h"
+
+#include "bstr.h"
+#include "member_results.h"
+
+#include <string>
+
+namespace sorvanex {
+namespace {
+
+ErrorSource vault_errors() { return {&IID_IVault, L"SorvaneX.Vault"}; }
+
+// "-3 = Invalid key / File is not encrypted" without its "-3 = ".
+std::wstring description_of(sorvane::FileOperation operation, std::int32_t code)
+{
+    const std::string_view text = sorvane::result_text(operation, code);
+    const std::string_view sentence = text.substr(std::min(text.size(), text.find(" = ") + 3));
+    return {sentence.begin(), sentence.end()}; // ASCII
+}
+
+// The accepted KdfCost values, as the component's bounds give them.
+std::wstring kdf_cost_range()
+{
+    sorvane::TSorvaneVault probe;
+    unsigned lowest = 0;
+    unsigned highest = 0;
+    for (unsigned cost = 63; cost > 0; --cost)
+        if (probe.SetKdfCost(cost)) {
+            lowest = cost;
+            highest = std::max(highest, cost);
+        }
+    return std::to_wstring(lowest) + L" to " + std::to_wstring(highest);
+}
+
+} // namespace
+
+win32::ComPtr<IUnknown> TVault::create(IUnknown* outer)
+{
+    if (outer) return {};
+    return win32::ComPtr<IUnknown>::adopt(static_cast<IVault*>(new TVault()));
+}
+
+TVault::TVault() : DispatchBase(IID_IVault, CLSID_Vault, OwnLibrary::vault) {}
+
+HRESULT TVault::failure_for(std::int32_t code) { return MAKE_HRESULT(SEVERITY_ERROR, FACILITY_ITF, 0x200 - code); }
+
+HRESULT TVault::QueryInterface(REFIID iid, void** result)
+{
+    if (!result) return E_POINTER;
+    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IVault)
+        *result = static_cast<IVault*>(this);
+    else if (iid == IID_ISupportErrorInfo)
+        *result = static_cast<ISupportErrorInfo*>(this);
+    else if (iid == IID_IProvideClassInfo)
+        *result = static_cast<IProvideClassInfo*>(this);
+    else
+        *result = nullptr;
+    if (!*result) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+}
+
+ULONG TVault::AddRef() { return ++references_; }
+
+ULONG TVault::Release()
+{
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+}
+
+template <class Crypt>
+HRESULT TVault::string_result(BSTR* out, sorvane::FileOperation operation, Crypt&& crypt)
+{
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    return guarded(vault_errors(), [&] {
+        std::u16string text;
+        const std::int32_t code = crypt(text);
+        if (code != sorvane::result_success)
+            return report_error(vault_errors(), failure_for(code), description_of(operation, code));
+        *out = win32::allocate_bstr(text);
+        return S_OK;
+    });
+}
+
+HRESULT TVault::EncryptString(BSTR Key, BSTR InString, BSTR* Value)
+{
+    return string_result(Value, sorvane::FileOperation::encrypt, [&](std::u16string& text) {
+        return vault_.EncryptString(win32::text_of(Key), win32::text_of(InString), text);
+    });
+}
+
+HRESULT TVault::DecryptString(BSTR Key, BSTR InString, BSTR* Value)
+{
+    return string_result(Value, sorvane::FileOperation::decrypt, [&](std::u16string& text) {
+        return vault_.DecryptString(win32::text_of(Key), win32::text_of(InString), text);
+    });
+}
+
+HRESULT TVault::EncryptFile(BSTR Key, BSTR InPath, BSTR OutPath, LONG* Value)
+{
+    return answer(vault_errors(), Value, [&] {
+        return LONG{encrypt_file(vault_, win32::text_of(Key), win32::text_of(InPath), win32::text_of(OutPath))};
+    });
+}
+
+HRESULT TVault::DecryptFile(BSTR Key, BSTR InPath, BSTR OutPath, LONG* Value)
+{
+    return answer(vault_errors(), Value, [&] {
+        return LONG{decrypt_file(vault_, win32::text_of(Key), win32::text_of(InPath), win32::text_of(OutPath))};
+    });
+}
+
+HRESULT TVault::UpgradeFile(BSTR Key, BSTR InPath, BSTR OutPath, LONG* Value)
+{
+    return answer(vault_errors(), Value, [&] {
+        return LONG{vault_.UpgradeFile(win32::text_of(Key), win32::text_of(InPath), win32::text_of(OutPath))};
+    });
+}
+
+HRESULT TVault::IsVaultFile(BSTR InPath, VARIANT_BOOL* Value)
+{
+    return answer(vault_errors(), Value,
+                  [&] { return to_variant_bool(sorvane::TSorvaneVault::IsVaultFile(win32::text_of(InPath))); });
+}
+
+HRESULT TVault::get_KdfCost(LONG* Value)
+{
+    return answer(vault_errors(), Value, [&] { return static_cast<LONG>(vault_.KdfCost()); });
+}
+
+HRESULT TVault::put_KdfCost(LONG Value)
+{
+    return guarded(vault_errors(), [&] {
+        if (Value < 0 || !vault_.SetKdfCost(static_cast<unsigned>(Value)))
+            return report_error(vault_errors(), E_INVALIDARG, L"KdfCost must be from " + kdf_cost_range());
+        return S_OK;
+    });
+}
+
+} // namespace sorvanex

@@ -1,0 +1,54 @@
+#pragma once
+// TVault: the SorvaneX.Vault object. Not a control: it has no window and needs no
+// desktop, so scripts, services and VBA's New can use it. Apartment-threaded, not
+// aggregatable. File members return result codes; string members raise an automation
+// error with error information on a wrong key or a damaged text.
+#include <atomic>
+
+#include "SorvaneVault_h.h"
+#include "com_ptr.h"
+#include "component_calls.h"
+#include "dispatch_base.h"
+#include "module.h"
+
+namespace sorvanex {
+
+class TVault final : public DispatchBase<IVault> {
+public:
+    // A new object with one reference; empty when asked to be aggregated.
+    static win32::ComPtr<IUnknown> create(IUnknown* outer);
+
+    // The HRESULT a string member fails with for a result code: FACILITY_ITF, 0x200 plus
+    // the code's magnitude (-3, a wrong key, gives 0x80040203).
+    static HRESULT failure_for(std::int32_t code);
+
+    // IUnknown
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** result) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+
+    // IVault
+    HRESULT STDMETHODCALLTYPE EncryptString(BSTR Key, BSTR InString, BSTR* Value) override;
+    HRESULT STDMETHODCALLTYPE DecryptString(BSTR Key, BSTR InString, BSTR* Value) override;
+    HRESULT STDMETHODCALLTYPE EncryptFile(BSTR Key, BSTR InPath, BSTR OutPath, LONG* Value) override;
+    HRESULT STDMETHODCALLTYPE DecryptFile(BSTR Key, BSTR InPath, BSTR OutPath, LONG* Value) override;
+    HRESULT STDMETHODCALLTYPE UpgradeFile(BSTR Key, BSTR InPath, BSTR OutPath, LONG* Value) override;
+    HRESULT STDMETHODCALLTYPE IsVaultFile(BSTR InPath, VARIANT_BOOL* Value) override;
+    HRESULT STDMETHODCALLTYPE get_KdfCost(LONG* Value) override;
+    HRESULT STDMETHODCALLTYPE put_KdfCost(LONG Value) override;
+
+private:
+    TVault();
+    ~TVault() = default;
+
+    // A string member: runs `crypt`, which returns a result code, and turns a failure
+    // into an automation error.
+    template <class Crypt>
+    HRESULT string_result(BSTR* out, sorvane::FileOperation operation, Crypt&& crypt);
+
+    module::Hold hold_;
+    std::atomic<ULONG> references_{1};
+    sorvane::TSorvaneVault vault_;
+};
+
+} // namespace sorvanex

@@ -1,0 +1,72 @@
+// Uses the SorvaneX.Vault object from JScript: every member, and its errors.
+// Usage: cscript //nologo vault_client.js FOLDER KEY
+//   FOLDER holds plain.txt; the script writes its own files there, decrypts
+//   by-native.vlt into by-native.out when it exists, and encrypts plain.txt into by-vault.vlt.
+var failures = 0;
+function check(condition, what) {
+    if (!condition) {
+        WScript.Echo("FAIL: " + what);
+        failures++;
+    }
+}
+// The error a call raises, or null.
+function raised(call) {
+    try {
+        call();
+        return null;
+    } catch (e) {
+        return e;
+    }
+}
+function readAll(files, path) {
+    var stream = files.OpenTextFile(path);
+    var content = stream.AtEndOfStream ? "" : stream.ReadAll();
+    stream.Close();
+    return content;
+}
+
+var folder = WScript.Arguments(0), key = WScript.Arguments(1);
+var files = new ActiveXObject("Scripting.FileSystemObject");
+var vault = new ActiveXObject("SorvaneX.Vault");
+
+// The key derivation's cost: log2 of scrypt's N. The lowest keeps the test fast.
+check(vault.KdfCost === 16, "KdfCost starts at 16");
+vault.KdfCost = 10;
+check(vault.KdfCost === 10, "KdfCost written");
+var refused = raised(function () { vault.KdfCost = 9; });
+check(refused !== null && refused.description.indexOf("KdfCost must be from") === 0, "a cost out of range is refused");
+
+// Strings: any Unicode text, printable output, never silent garbage.
+var text = "Gr\u00FC\u00DFe \u4E2D\u6587 \uD83D\uDE00";
+var sealed = vault.EncryptString(key, text);
+check(/^[A-Za-z0-9+\/=]+$/.test(sealed), "printable base64");
+check(vault.DecryptString(key, sealed) === text, "string round trip");
+var wrong = raised(function () { vault.DecryptString("wrong", sealed); });
+check(wrong !== null && (wrong.number >>> 0) === 0x80040203, "a wrong key raises 0x80040203");
+check(wrong !== null && wrong.description === "Invalid key / File is not encrypted", "with its description");
+var changed = raised(function () { vault.DecryptString(key, sealed.substring(0, sealed.length - 4)); });
+check(changed !== null && (changed.number >>> 0) === 0x80040205, "a changed text raises 0x80040205");
+check(changed !== null && changed.description === "File is damaged or has been changed", "with its description");
+
+// Files: result codes; decryption reads both formats; legacy files are upgraded.
+var plain = folder + "\\plain.txt", own = folder + "\\js.vlt", back = folder + "\\js.out";
+check(vault.EncryptFile(key, plain, own) === 0, "EncryptFile");
+check(vault.IsVaultFile(own) && !vault.IsVaultFile(plain), "IsVaultFile");
+check(vault.DecryptFile(key, own, back) === 0, "DecryptFile");
+check(readAll(files, back) === readAll(files, plain), "decrypted file equals the original");
+check(vault.DecryptFile("wrong", own, folder + "\\none.out") === -3, "a wrong key gives -3");
+check(!files.FileExists(folder + "\\none.out"), "and writes nothing");
+
+var legacy = new ActiveXObject("SorvaneX.SorvaneA");
+var old = folder + "\\js-legacy.enc";
+check(legacy.EncryptFile(key, plain, old) === 0, "a legacy file");
+check(vault.UpgradeFile(key, old, folder + "\\js-upgraded.vlt") === 0, "UpgradeFile beside it");
+check(vault.DecryptFile(key, folder + "\\js-upgraded.vlt", back) === 0, "the upgraded file decrypts");
+check(readAll(files, back) === readAll(files, plain), "to the original");
+
+if (files.FileExists(folder + "\\by-native.vlt"))
+    check(vault.DecryptFile(key, folder + "\\by-native.vlt", folder + "\\by-native.out") === 0, "decrypts the native file");
+check(vault.EncryptFile(key, plain, folder + "\\by-vault.vlt") === 0, "encrypts for the native reader");
+
+WScript.Echo("jscript: " + failures + " failures");
+WScript.Quit(failures);

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs one Vault script client (tests/clients) against SorvaneX.ocx under wine64, then
+# checks that files made by the Vault and by the native format-2 codec open with the other.
+# Usage: run_vault_client.sh SCRIPT OCX WORK_FOLDER [FORMAT2_DRIVER]
+# Without the native driver (or when it is missing) the cross-check is skipped.
+set -euo pipefail
+script=$1 ocx=$2 work=$3 driver=${4:-}
+root=$(cd "$(dirname "$0")/../.." && pwd)
+wine_run() { "$root/scripts/wine-run" "$@"; }
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+key='Vault key 2026'
+key_hex=$(printf '%s' "$key" | od -An -tx1 | tr -d ' \n')
+rm -rf "$work" && mkdir -p "$work"
+printf 'Plain file for the Vault clients.\nSecond line, 0123456789.\n' >"$work/plain.txt"
+
+cross_check=false
+if [ -n "$driver" ] && [ -x "$driver" ]; then
+  cross_check=true
+  [ "$("$driver" encrypt "$key_hex" 10 8 2 "$work/plain.txt" "$work/by-native.vlt")" = ok ]
+else
+  echo "native format-2 driver not found (${driver:-not given}): cross-check skipped"
+fi
+
+wine_run regsvr32 /s "$(windows_path "$ocx")"
+trap 'wine_run regsvr32 /s /u "$(windows_path "$ocx")" || true' EXIT
+wine_run cscript //nologo "$(windows_path "$script")" "$(windows_path "$work")" "$key"
+
+if $cross_check; then
+  cmp "$work/plain.txt" "$work/by-native.out"
+  [ "$("$driver" decrypt "$key_hex" "$work/by-vault.vlt" "$work/by-vault.out")" = ok ]
+  cmp "$work/plain.txt" "$work/by-vault.out"
+  echo "cross-check with $driver: files agree"
+fi

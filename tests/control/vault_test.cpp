@@ -1,0 +1,228 @@
+// The SorvaneX.Vault object through the real library: early-bound and through IDispatch,
+// its errors with their information, and what makes it no control.
+#include "SorvaneVault_h.h"
+#include "bstr.h"
+#include "control_library.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace sorvanex::test {
+namespace {
+
+constexpr HRESULT wrong_key = static_cast<HRESULT>(0x80040203);
+constexpr HRESULT damaged = static_cast<HRESULT>(0x80040205);
+constexpr HRESULT no_key = static_cast<HRESULT>(0x80040204);
+const std::wstring key = L"vault key \u00E9\u03BA\U0001F511";
+
+win32::ComPtr<IClassFactory> vault_factory()
+{
+    win32::ComPtr<IClassFactory> factory;
+    const auto get_class_object = control_export<HRESULT STDAPICALLTYPE(REFCLSID, REFIID, void**)>("DllGetClassObject");
+    EXPECT_EQ(S_OK, get_class_object(CLSID_Vault, IID_IClassFactory, reinterpret_cast<void**>(factory.put())));
+    return factory;
+}
+
+struct ErrorReport {
+    GUID guid{};
+    std::u16string source;
+    std::u16string description;
+};
+
+ErrorReport last_error()
+{
+    ErrorReport report;
+    win32::ComPtr<IErrorInfo> info;
+    if (GetErrorInfo(0, info.put()) != S_OK) return report;
+    win32::Bstr source, description;
+    info->GetGUID(&report.guid);
+    info->GetSource(source.put());
+    info->GetDescription(description.put());
+    report.source = source.text();
+    report.description = description.text();
+    return report;
+}
+
+class Vault : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(S_OK, vault_factory()->CreateInstance(nullptr, IID_IVault, reinterpret_cast<void**>(vault.put())));
+        ASSERT_EQ(S_OK, vault->put_KdfCost(10)); // fast; the format is the same
+    }
+
+    std::wstring encrypt_string(const std::wstring& plain)
+    {
+        win32::Bstr sealed;
+        EXPECT_EQ(S_OK, vault->EncryptString(bstr_of(key).get(), bstr_of(plain).get(), sealed.put()));
+        return std::wstring(reinterpret_cast<const wchar_t*>(sealed.text().data()), sealed.text().size());
+    }
+
+    win32::ComPtr<IVault> vault;
+    TemporaryFolder folder{L"sorvane-vault-test"};
+};
+
+TEST_F(Vault, StringsRoundTripFullUnicode)
+{
+    for (const std::wstring plain : {L"", L"plain", L"\u00E9t\u00E9 \u4E2D\u6587 \U0001F600"}) {
+        const std::wstring sealed = encrypt_string(plain);
+        for (const wchar_t c : sealed) ASSERT_TRUE(c > 0x20 && c < 0x7F);
+        win32::Bstr back;
+        ASSERT_EQ(S_OK, vault->DecryptString(bstr_of(key).get(), bstr_of(sealed).get(), back.put()));
+        EXPECT_EQ(plain, std::wstring(reinterpret_cast<const wchar_t*>(back.text().data()), back.text().size()));
+    }
+}
+
+TEST_F(Vault, StringErrorsRaiseWithErrorInformation)
+{
+    std::wstring changed = encrypt_string(L"secret");
+    changed[changed.size() / 2] = changed[changed.size() / 2] == L'A' ? L'B' : L'A';
+    const struct {
+        const char* name;
+        std::wstring key;
+        std::wstring text;
+        HRESULT status;
+        const char16_t* description;
+    } cases[] = {
+        {"wrong key", L"other", encrypt_string(L"secret"), wrong_key, u"Invalid key / File is not encrypted"},
+        {"changed", key, changed, damaged, u"File is damaged or has been changed"},
+        {"not a Vault text", key, L"0A1B2C", damaged, u"File is damaged or has been changed"},
+        {"no key", L"", encrypt_string(L"secret"), no_key, u"No Key"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetErrorInfo(0, nullptr);
+        BSTR out = reinterpret_cast<BSTR>(1);
+        EXPECT_EQ(c.status, vault->DecryptString(bstr_of(c.key).get(), bstr_of(c.text).get(), &out));
+        EXPECT_EQ(nullptr, out);
+        const ErrorReport report = last_error();
+        EXPECT_EQ(IID_IVault, report.guid);
+        EXPECT_EQ(u"SorvaneX.Vault", report.source);
+        EXPECT_EQ(c.description, report.description);
+    }
+}
+
+TEST_F(Vault, FilesReturnCodesAndDecryptBothFormats)
+{
+    const std::wstring plain = folder.file(L"plain.txt");
+    write_file(plain, std::string(70000, 'x') + "end");
+    const auto code = [&](auto member, const std::wstring& k, const std::wstring& in, const std::wstring& out) {
+        LONG result = 99;
+        EXPECT_EQ(S_OK, (vault.get()->*member)(bstr_of(k).get(), bstr_of(in).get(), bstr_of(out).get(), &result));
+        return result;
+    };
+    EXPECT_EQ(0, code(&IVault::EncryptFile, key, plain, folder.file(L"sealed")));
+    EXPECT_EQ(0, code(&IVault::DecryptFile, key, folder.file(L"sealed"), folder.file(L"back")));
+    EXPECT_EQ(read_file(plain), read_file(folder.file(L"back")));
+    EXPECT_EQ(-3, code(&IVault::DecryptFile, L"other", folder.file(L"sealed"), folder.file(L"none")));
+    EXPECT_FALSE(file_exists(folder.file(L"none")));
+    std::string changed = read_file(folder.file(L"sealed"));
+    changed[200] ^= 1;
+    write_file(folder.file(L"changed"), changed);
+    EXPECT_EQ(-5, code(&IVault::DecryptFile, key, folder.file(L"changed"), folder.file(L"none")));
+    EXPECT_FALSE(file_exists(folder.file(L"none")));
+
+    // A legacy file from the control: read as it is, then upgraded in place.
+    const auto control = create_control();
+    LONG legacy_result = 99;
+    ASSERT_EQ(S_OK, control->EncryptFile(bstr_of(L"ascii key").get(), bstr_of(plain).get(),
+                                          bstr_of(folder.file(L"legacy")).get(), &legacy_result));
+    ASSERT_EQ(0, legacy_result);
+    VARIANT_BOOL is_vault = VARIANT_TRUE;
+    EXPECT_EQ(S_OK, vault->IsVaultFile(bstr_of(folder.file(L"legacy")).get(), &is_vault));
+    EXPECT_EQ(VARIANT_FALSE, is_vault);
+    EXPECT_EQ(0, code(&IVault::DecryptFile, L"ascii key", folder.file(L"legacy"), folder.file(L"legacy.out")));
+    EXPECT_EQ(read_file(plain), read_file(folder.file(L"legacy.out")));
+    EXPECT_EQ(0, code(&IVault::UpgradeFile, L"ascii key", folder.file(L"legacy"), folder.file(L"legacy")));
+    EXPECT_EQ(S_OK, vault->IsVaultFile(bstr_of(folder.file(L"legacy")).get(), &is_vault));
+    EXPECT_EQ(VARIANT_TRUE, is_vault);
+    EXPECT_EQ(0, code(&IVault::DecryptFile, L"ascii key", folder.file(L"legacy"), folder.file(L"upgraded.out")));
+    EXPECT_EQ(read_file(plain), read_file(folder.file(L"upgraded.out")));
+}
+
+TEST_F(Vault, KdfCostTakesOnlyAcceptedValues)
+{
+    LONG cost = 0;
+    EXPECT_EQ(S_OK, vault->get_KdfCost(&cost));
+    EXPECT_EQ(10, cost);
+    for (const LONG refused : {-1L, 9L, 19L, 1000L}) {
+        SetErrorInfo(0, nullptr);
+        EXPECT_EQ(E_INVALIDARG, vault->put_KdfCost(refused)) << refused;
+        EXPECT_EQ(u"KdfCost must be from 10 to 18", last_error().description);
+    }
+    EXPECT_EQ(S_OK, vault->put_KdfCost(18));
+    EXPECT_EQ(S_OK, vault->get_KdfCost(&cost));
+    EXPECT_EQ(18, cost);
+    win32::ComPtr<IVault> fresh;
+    ASSERT_EQ(S_OK, vault_factory()->CreateInstance(nullptr, IID_IVault, reinterpret_cast<void**>(fresh.put())));
+    EXPECT_EQ(S_OK, fresh->get_KdfCost(&cost));
+    EXPECT_EQ(16, cost) << "the default";
+}
+
+TEST_F(Vault, LateBindingRaisesExceptionsWithTheirDescription)
+{
+    const auto id_of = [&](const wchar_t* name) {
+        LPOLESTR text = const_cast<LPOLESTR>(name);
+        DISPID id = 0;
+        EXPECT_EQ(S_OK, vault->GetIDsOfNames(IID_NULL, &text, 1, 0, &id)) << name;
+        return id;
+    };
+    const std::pair<const wchar_t*, DISPID> names[] = {
+        {L"EncryptString", 1}, {L"DecryptString", 2}, {L"EncryptFile", 3}, {L"DecryptFile", 4},
+        {L"UpgradeFile", 5},   {L"IsVaultFile", 6},   {L"kdfcost", 7},
+    };
+    for (const auto& [name, expected] : names) EXPECT_EQ(expected, id_of(name)) << name;
+
+    const win32::Bstr sealed = bstr_of(encrypt_string(L"secret"));
+    const win32::Bstr wrong = bstr_of(L"wrong");
+    VARIANT arguments[2]; // in reverse order: InString, Key
+    V_VT(&arguments[0]) = VT_BSTR;
+    V_BSTR(&arguments[0]) = sealed.get();
+    V_VT(&arguments[1]) = VT_BSTR;
+    V_BSTR(&arguments[1]) = wrong.get();
+    DISPPARAMS parameters{arguments, nullptr, 2, 0};
+    VARIANT result;
+    VariantInit(&result);
+    EXCEPINFO exception{};
+    EXPECT_EQ(DISP_E_EXCEPTION,
+              vault->Invoke(2, IID_NULL, 0, DISPATCH_METHOD, &parameters, &result, &exception, nullptr));
+    EXPECT_EQ(wrong_key, exception.scode);
+    EXPECT_EQ(u"Invalid key / File is not encrypted", win32::text_of(exception.bstrDescription));
+    EXPECT_EQ(u"SorvaneX.Vault", win32::text_of(exception.bstrSource));
+    SysFreeString(exception.bstrDescription);
+    SysFreeString(exception.bstrSource);
+    SysFreeString(exception.bstrHelpFile);
+    VariantClear(&result);
+}
+
+TEST(VaultObject, IsNoControlAndIsNotAggregated)
+{
+    win32::ComPtr<IUnknown> object;
+    ASSERT_EQ(S_OK, vault_factory()->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(object.put())));
+    for (const IID* control_interface : {&IID_IOleObject, &IID_IViewObject, &IID_IOleInPlaceObject,
+                                         &IID_IPersistStreamInit, &IID_IConnectionPointContainer}) {
+        void* found = reinterpret_cast<void*>(1);
+        EXPECT_EQ(E_NOINTERFACE, object->QueryInterface(*control_interface, &found));
+        EXPECT_EQ(nullptr, found);
+    }
+    EXPECT_TRUE(query<IDispatch>(object.get()));
+    const auto errors = query<ISupportErrorInfo>(object.get());
+    ASSERT_TRUE(errors);
+    EXPECT_EQ(S_OK, errors->InterfaceSupportsErrorInfo(IID_IVault));
+    const auto class_info = query<IProvideClassInfo>(object.get());
+    ASSERT_TRUE(class_info);
+    win32::ComPtr<ITypeInfo> info;
+    ASSERT_EQ(S_OK, class_info->GetClassInfo(info.put()));
+    TYPEATTR* attributes = nullptr;
+    ASSERT_EQ(S_OK, info->GetTypeAttr(&attributes));
+    EXPECT_EQ(CLSID_Vault, attributes->guid);
+    info->ReleaseTypeAttr(attributes);
+
+    win32::ComPtr<IUnknown> inner;
+    EXPECT_EQ(CLASS_E_NOAGGREGATION,
+              vault_factory()->CreateInstance(object.get(), IID_IUnknown, reinterpret_cast<void**>(inner.put())));
+}
+
+} // namespace
+} // namespace sorvanex::test
