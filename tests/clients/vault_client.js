@@ -1,5 +1,6 @@
 // Uses the SorvaneX.Vault object from JScript: every member, and its errors.
-// Usage: cscript //nologo vault_client.js FOLDER KEY
+// Usage: cscript //nologo vault_client.js FOLDER KEY TEXT
+//   TEXT: any Unicode text, for the string round trip.
 //   FOLDER holds plain.txt; the script writes its own files there, decrypts
 //   by-native.vlt into by-native.out when it exists, and encrypts plain.txt into by-vault.vlt.
 var failures = 0;
@@ -25,7 +26,7 @@ function readAll(files, path) {
     return content;
 }
 
-var folder = WScript.Arguments(0), key = WScript.Arguments(1);
+var folder = WScript.Arguments(0), key = WScript.Arguments(1), text = WScript.Arguments(2);
 var files = new ActiveXObject("Scripting.FileSystemObject");
 var vault = new ActiveXObject("SorvaneX.Vault");
 
@@ -37,7 +38,7 @@ var refused = raised(function () { vault.KdfCost = 9; });
 check(refused !== null && refused.description.indexOf("KdfCost must be from") === 0, "a cost out of range is refused");
 
 // Strings: any Unicode text, printable output, never silent garbage.
-var text = "Gr\u00FC\u00DFe \u4E2D\u6587 \uD83D\uDE00";
+check(text.length > 0, "a text to seal");
 var sealed = vault.EncryptString(key, text);
 check(/^[A-Za-z0-9+\/=]+$/.test(sealed), "printable base64");
 check(vault.DecryptString(key, sealed) === text, "string round trip");

@@ -1,5 +1,6 @@
 ' Uses the SorvaneX.Vault object from VBScript: every member, and its errors.
-' Usage: cscript //nologo vault_client.vbs FOLDER KEY
+' Usage: cscript //nologo vault_client.vbs FOLDER KEY TEXT
+'   TEXT: any Unicode text, for the string round trip.
 '   FOLDER holds plain.txt; the script writes its own files there, decrypts
 '   by-native.vlt into by-native.out when it exists, and encrypts plain.txt into by-vault.vlt.
 Option Explicit
@@ -12,9 +13,10 @@ Sub Check(condition, what)
     End If
 End Sub
 
-Dim folder, key
+Dim folder, key, text
 folder = WScript.Arguments(0)
 key = WScript.Arguments(1)
+text = WScript.Arguments(2)
 
 Dim files : Set files = CreateObject("Scripting.FileSystemObject")
 Dim vault : Set vault = CreateObject("SorvaneX.Vault")
@@ -31,7 +33,6 @@ On Error GoTo 0
 Check vault.KdfCost = 10, "a refused cost changes nothing"
 
 ' Strings: any Unicode text, printable output, never silent garbage.
-Dim text : text = "Gr" & ChrW(&HFC) & ChrW(&HDF) & "e " & ChrW(&H4E2D) & ChrW(&H6587) & " " & ChrW(&HD83D) & ChrW(&HDE00)
 Dim sealed : sealed = vault.EncryptString(key, text)
 Check Left(sealed, 10) = "U09SVkFORR", "a Vault text"
 Check vault.DecryptString(key, sealed) = text, "string round trip"

@@ -10,6 +10,7 @@ wine_run() { "$root/scripts/wine-run" "$@"; }
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 key='Vault key 2026'
+text='Grüße 中文 😀 and ASCII'
 key_hex=$(printf '%s' "$key" | od -An -tx1 | tr -d ' \n')
 rm -rf "$work" && mkdir -p "$work"
 printf 'Plain file for the Vault clients.\nSecond line, 0123456789.\n' >"$work/plain.txt"
@@ -24,7 +25,7 @@ fi
 
 wine_run regsvr32 /s "$(windows_path "$ocx")"
 trap 'wine_run regsvr32 /s /u "$(windows_path "$ocx")" || true' EXIT
-wine_run cscript //nologo "$(windows_path "$script")" "$(windows_path "$work")" "$key"
+wine_run cscript //nologo "$(windows_path "$script")" "$(windows_path "$work")" "$key" "$text"
 
 if $cross_check; then
   cmp "$work/plain.txt" "$work/by-native.out"
