@@ -17,6 +17,7 @@ MACHINES = {"i386": (0x14C, 1, 4), "x86_64": (0x8664, 3, 8)}  # machine, system 
 RT_BITMAP, RT_VERSION = 2, 16
 ISORVANEA = uuid.UUID("3D91AE7A-8135-4226-8D1C-6902F274906D")
 EVENTS = uuid.UUID("814C81E6-A9E4-451E-9124-63F0910279A7")
+IVAULT = uuid.UUID("3E11212D-AB0A-4C8A-A09B-E7513E991134")
 
 failures = []
 
@@ -143,6 +144,26 @@ def check_type_library(resources, syskind, pointer_size):
             expect(all(named), f"member at {offset} has an unnamed parameter")
 
 
+def check_vault_type_library(resources, syskind, pointer_size):
+    """The Vault's own library, resource TYPELIB 2: eight members after IDispatch's seven."""
+    entries = resources.get(("TYPELIB", 2))
+    expect(entries is not None and len(entries) == 1, "TYPELIB 2 missing or not unique")
+    if not entries:
+        return
+    language, data = entries[0]
+    expect(language == 0, f"TYPELIB 2 has language {language:#x}, not neutral")
+    library = TypeLibrary(data)
+    expect(library.syskind == syskind, f"TYPELIB 2: system kind {library.syskind}, expected {syskind}")
+    interface = library.find_typeinfo(IVAULT)
+    expect(interface is not None, "TYPELIB 2 lacks IVault")
+    if interface is None:
+        return
+    expect(library.int(library.typeinfo(interface) + TYPEINFO_FLAGS) == 0x1140,
+           "IVault is not dual, oleautomation, dispatchable")
+    offsets = [offset for offset, _, _ in library.functions(interface)]
+    expect(offsets == [pointer_size * p for p in range(7, 15)], "IVault's function-table offsets are not 7 to 14")
+
+
 def main():
     path, machine = sys.argv[1:3]
     expected_machine, syskind, pointer_size = MACHINES[machine]
@@ -153,6 +174,7 @@ def main():
     expect(image.exports() == expected_exports, f"exports {image.exports()}")
     resources = image.resources()
     check_type_library(resources, syskind, pointer_size)
+    check_vault_type_library(resources, syskind, pointer_size)
     check_bitmap(resources, 1, 16, 16, 4, 16)
     check_bitmap(resources, "SORVANEICON", 32, 32, 8, 256)
     check_version(resources)
