@@ -97,6 +97,17 @@ std::int32_t with_input(std::u16string_view key, const platform::NativePath& in_
     return work(*input, key_bytes.bytes());
 }
 
+// Runs `codec` (key, reader, writer) from the file at `in_path` into one at `out_path`.
+template <class Codec>
+std::int32_t crypt_file(std::u16string_view key, const platform::NativePath& in_path,
+                        const platform::NativePath& out_path, const Codec& codec)
+{
+    return with_input(key, in_path, [&](File& input, std::span<const std::uint8_t> key_bytes) {
+        return into_pending_output(input, out_path, PendingOutput::InputAtPath::refuse,
+                                   [&](const auto& writer) { return codec(key_bytes, reader_of(input), writer); });
+    });
+}
+
 } // namespace
 
 bool TSorvaneVault::SetKdfCost(unsigned log2_n)
@@ -146,10 +157,8 @@ std::int32_t TSorvaneVault::DecryptString(std::u16string_view Key, std::u16strin
 std::int32_t TSorvaneVault::EncryptFile(std::u16string_view Key, const platform::NativePath& InPath,
                                         const platform::NativePath& OutPath)
 {
-    return with_input(Key, InPath, [&](File& input, std::span<const std::uint8_t> key) {
-        return into_pending_output(input, OutPath, PendingOutput::InputAtPath::refuse, [&](const auto& writer) {
-            return format2::encrypt(key, kdf_, reader_of(input), writer);
-        });
+    return crypt_file(Key, InPath, OutPath, [&](auto key, const auto& reader, const auto& writer) {
+        return format2::encrypt(key, kdf_, reader, writer);
     });
 }
 
@@ -158,11 +167,7 @@ std::int32_t TSorvaneVault::DecryptFile(std::u16string_view Key, const platform:
 {
     if (!IsVaultFile(InPath))
         return legacy_.DecryptFile(Key, InPath, OutPath);
-    return with_input(Key, InPath, [&](File& input, std::span<const std::uint8_t> key) {
-        return into_pending_output(input, OutPath, PendingOutput::InputAtPath::refuse, [&](const auto& writer) {
-            return format2::decrypt(key, reader_of(input), writer);
-        });
-    });
+    return crypt_file(Key, InPath, OutPath, format2::decrypt);
 }
 
 std::int32_t TSorvaneVault::UpgradeFile(std::u16string_view Key, const platform::NativePath& InPath,

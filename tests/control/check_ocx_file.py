@@ -117,15 +117,24 @@ def check_version(resources):
     expect(struct.pack("<HH", 0x0409, 0x04E4) in block, "translation is not 0x0409, 1252")
 
 
-def check_type_library(resources, syskind, pointer_size):
-    entries = resources.get(("TYPELIB", 1))
-    expect(entries is not None and len(entries) == 1, "TYPELIB 1 missing or not unique")
+def type_library_resource(resources, number, syskind):
+    """The one language-neutral TYPELIB resource of that number, or None."""
+    entries = resources.get(("TYPELIB", number))
+    expect(entries is not None and len(entries) == 1, f"TYPELIB {number} missing or not unique")
     if not entries:
-        return
+        return None
     language, data = entries[0]
-    expect(language == 0, f"TYPELIB 1 has language {language:#x}, not neutral")
+    expect(language == 0, f"TYPELIB {number} has language {language:#x}, not neutral")
     library = TypeLibrary(data)
-    expect(library.syskind == syskind, f"system kind {library.syskind}, expected {syskind}")
+    expect(library.syskind == syskind, f"TYPELIB {number}: system kind {library.syskind}, expected {syskind}")
+    return library
+
+
+def check_type_library(resources, syskind, pointer_size):
+    library = type_library_resource(resources, 1, syskind)
+    if not library:
+        return
+    data = library.data
     expect(library.import_files() == ["stdole2.tlb"], f"imports {library.import_files()}")
 
     events = library.typeinfo(library.find_typeinfo(EVENTS))
@@ -146,14 +155,9 @@ def check_type_library(resources, syskind, pointer_size):
 
 def check_vault_type_library(resources, syskind, pointer_size):
     """The Vault's own library, resource TYPELIB 2: eight members after IDispatch's seven."""
-    entries = resources.get(("TYPELIB", 2))
-    expect(entries is not None and len(entries) == 1, "TYPELIB 2 missing or not unique")
-    if not entries:
+    library = type_library_resource(resources, 2, syskind)
+    if not library:
         return
-    language, data = entries[0]
-    expect(language == 0, f"TYPELIB 2 has language {language:#x}, not neutral")
-    library = TypeLibrary(data)
-    expect(library.syskind == syskind, f"TYPELIB 2: system kind {library.syskind}, expected {syskind}")
     interface = library.find_typeinfo(IVAULT)
     expect(interface is not None, "TYPELIB 2 lacks IVault")
     if interface is None:

@@ -5,9 +5,7 @@
 # Without the command-line tool (or when it is missing) the cross-check is skipped.
 set -euo pipefail
 script=$1 ocx=$2 work=$3 cli=${4:-}
-root=$(cd "$(dirname "$0")/../.." && pwd)
-wine_run() { "$root/scripts/wine-run" "$@"; }
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+. "$(dirname "$0")/wine_script_client.sh"
 
 key='Sorvane key 2026'
 text='Meet at the north gate at noon.'
@@ -23,8 +21,7 @@ else
   echo "sorvane command-line tool not found (${cli:-not given}): cross-check skipped"
 fi
 
-wine_run regsvr32 /s "$(windows_path "$ocx")"
-trap 'wine_run regsvr32 /s /u "$(windows_path "$ocx")" || true' EXIT
+register_for_this_run "$ocx"
 wine_run cscript //nologo "$(windows_path "$script")" "$(windows_path "$work")" "$key" "$text" "${expected[@]}"
 
 if [ ${#expected[@]} -gt 0 ]; then

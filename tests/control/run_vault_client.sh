@@ -5,9 +5,7 @@
 # Without the native driver (or when it is missing) the cross-check is skipped.
 set -euo pipefail
 script=$1 ocx=$2 work=$3 driver=${4:-}
-root=$(cd "$(dirname "$0")/../.." && pwd)
-wine_run() { "$root/scripts/wine-run" "$@"; }
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+. "$(dirname "$0")/wine_script_client.sh"
 
 key='Vault key 2026'
 text='Grüße 中文 😀 and ASCII'
@@ -23,8 +21,7 @@ else
   echo "native format-2 driver not found (${driver:-not given}): cross-check skipped"
 fi
 
-wine_run regsvr32 /s "$(windows_path "$ocx")"
-trap 'wine_run regsvr32 /s /u "$(windows_path "$ocx")" || true' EXIT
+register_for_this_run "$ocx"
 wine_run cscript //nologo "$(windows_path "$script")" "$(windows_path "$work")" "$key" "$text"
 
 if $cross_check; then
