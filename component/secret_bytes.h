@@ -23,16 +23,17 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
-// Zeroes a string's characters when the scope ends.
+// Zeroes a string's characters when the scope ends, however it ends.
+template <class Char>
 class WipeOnExit {
 public:
-    explicit WipeOnExit(std::string& text) : text_(text) {}
+    explicit WipeOnExit(std::basic_string<Char>& text) : text_(text) {}
     WipeOnExit(const WipeOnExit&) = delete;
     WipeOnExit& operator=(const WipeOnExit&) = delete;
-    ~WipeOnExit() { secure_zero(text_.data(), text_.size()); }
+    ~WipeOnExit() { secure_zero(text_.data(), text_.size() * sizeof(Char)); }
 
 private:
-    std::string& text_;
+    std::basic_string<Char>& text_;
 };
 
 // Zeroes a fixed buffer (the digest buffer, say) when the scope ends.

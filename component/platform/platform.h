@@ -86,8 +86,15 @@ void remove_pending_output_on_interrupt();
 
 // The 8-bit form: one conversion per UTF-16 code unit through the ANSI code page
 // (Windows-1252 off Windows); characters the code page lacks become its default "?".
+// A multi-byte code page gives more bytes than code units.
 std::string to_8bit(std::u16string_view text);
-// Byte text: each byte becomes the character the same code page gives it.
+// The text whose 8-bit form is `bytes`, read through the same code page.
 std::u16string from_8bit(std::string_view bytes);
+
+// Byte text: one character per byte, and back. Under a single-byte code page a byte is
+// the character the code page gives it, as stored strings expect. A multi-byte code page
+// would join or drop bytes, so there byte b is the character U+00bb.
+std::u16string byte_text(std::string_view bytes);
+std::string bytes_of_byte_text(std::u16string_view text);
 
 } // namespace sorvane::platform

@@ -333,4 +333,8 @@ std::string to_8bit(std::u16string_view text) { return utf16_to_windows_1252(tex
 
 std::u16string from_8bit(std::string_view bytes) { return windows_1252_to_utf16(bytes); }
 
+std::u16string byte_text(std::string_view bytes) { return from_8bit(bytes); }
+
+std::string bytes_of_byte_text(std::u16string_view text) { return to_8bit(text); }
+
 } // namespace sorvane::platform

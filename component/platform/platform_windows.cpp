@@ -363,4 +363,33 @@ std::u16string from_8bit(std::string_view bytes)
     return out;
 }
 
+namespace {
+
+bool code_page_is_single_byte()
+{
+    CPINFO info{};
+    return ::GetCPInfo(CP_THREAD_ACP, &info) && info.MaxCharSize == 1;
+}
+
+} // namespace
+
+std::u16string byte_text(std::string_view bytes)
+{
+    if (code_page_is_single_byte())
+        return from_8bit(bytes);
+    std::u16string text(bytes.size(), u'\0');
+    std::ranges::transform(bytes, text.begin(),
+                           [](char b) { return static_cast<char16_t>(static_cast<unsigned char>(b)); });
+    return text;
+}
+
+std::string bytes_of_byte_text(std::u16string_view text)
+{
+    if (code_page_is_single_byte())
+        return to_8bit(text);
+    std::string bytes(text.size(), '\0');
+    std::ranges::transform(text, bytes.begin(), [](char16_t c) { return c <= 0xFF ? static_cast<char>(c) : '?'; });
+    return bytes;
+}
+
 } // namespace sorvane::platform
