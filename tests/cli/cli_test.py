@@ -265,6 +265,19 @@ class Files(Workspace):
         self.assertEqual((run.returncode, run.stderr.strip()), (EXIT_INPUT, b"-1 = Unable to open input file"))
 
 
+class SpecialFiles(Workspace):
+    def test_only_regular_files_are_read(self):
+        fifo = self.file("fifo")
+        os.mkfifo(fifo)  # with no writer: reading it would end at once, empty
+        for source in (fifo, "/dev/zero"):
+            with self.subTest(source=source):
+                run = sorvane("checksum-file", tool_path(source))
+                self.assertEqual((run.returncode, run.stdout), (EXIT_INPUT, b""))
+                run = sorvane("--key-env", "SK", "encrypt-file", tool_path(source), tool_path(self.file("out")))
+                self.assertEqual(run.returncode, EXIT_INPUT)
+                self.assertFalse(os.path.exists(self.file("out")))
+
+
 class Links(Workspace):
     def test_wipe_refuses_a_symbolic_link_and_leaves_both_alone(self):
         target = self.file("target", b"keep me" * 1000)
