@@ -32,8 +32,8 @@ EXIT_INPUT, EXIT_OUTPUT, EXIT_KEY_CHECK, EXIT_NO_KEY, EXIT_USAGE, EXIT_BAD_TEXT,
 
 
 def no_such_file():
-    """The system's words for a missing file: Windows says them its own way."""
-    return "The system cannot find the file specified" if RUNNER else "No such file or directory"
+    """The system's words for a missing file, as Wine gives Windows' error text."""
+    return "File not found" if RUNNER else "No such file or directory"
 
 
 def tool_path(path):

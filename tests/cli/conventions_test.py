@@ -21,6 +21,11 @@ COMMANDS = ["encrypt-string", "decrypt-string", "encrypt-file", "decrypt-file", 
             "checksum-file"]
 
 
+def errors(run):
+    """Standard error as text; Windows ends its lines with CR LF."""
+    return run.stderr.decode().replace("\r\n", "\n")
+
+
 class OptionForms(Workspace):
     def test_an_option_and_its_value_may_be_one_word(self):
         key_file = self.file("key", KEY.encode())
@@ -53,8 +58,8 @@ class OptionForms(Workspace):
             with self.subTest(args=args):
                 run = sorvane(*[tool_path(a) if a in (data, out) else a for a in args])
                 self.assertEqual((run.returncode, run.stdout), (EXIT_USAGE, b""))
-                self.assertIn(message, run.stderr.decode())
-                self.assertIn(f"Try 'sorvane {'help ' + command if command else '--help'}'.", run.stderr.decode())
+                self.assertIn(message, errors(run))
+                self.assertIn(f"Try 'sorvane {'help ' + command if command else '--help'}'.", errors(run))
         self.assertTrue(os.path.exists(data))
         self.assertFalse(os.path.exists(out))
 
@@ -89,7 +94,7 @@ class Quiet(Workspace):
         encrypted = self.file("encrypted")
         for args in (["encrypt-file", plain, encrypted], ["decrypt-file", encrypted, self.file("back")]):
             with self.subTest(command=args[0]):
-                run = sorvane("-q", "--key-env", "SK", *map(tool_path, args))
+                run = sorvane("-q", "--key-env", "SK", args[0], *map(tool_path, args[1:]))
                 self.assertEqual((run.returncode, run.stdout, run.stderr), (0, b"", b""))
         run = sorvane("--quiet", "--key-env", "SK", "decrypt-file", tool_path(plain), tool_path(self.file("x")))
         self.assertEqual(run.returncode, cli_test.EXIT_KEY_CHECK)
@@ -156,8 +161,8 @@ class Sha256sumLists(Workspace):
                 self.assertEqual(ours.stdout, expected)
                 warnings = [line.replace("sha256sum:", "sorvane:") for line in theirs.stderr.decode().splitlines()
                             if "WARNING" in line]
-                self.assertEqual([line for line in ours.stderr.decode().splitlines() if "WARNING" in line], warnings)
-                self.assertIn(f"sorvane: gone: {no_such_file()}", ours.stderr.decode())
+                self.assertEqual([line for line in errors(ours).splitlines() if "WARNING" in line], warnings)
+                self.assertIn(f"sorvane: gone: {no_such_file()}", errors(ours))
 
     def test_check_status_follows_sha256sum(self):
         self.file("a", b"a")
@@ -176,7 +181,9 @@ class Sha256sumLists(Workspace):
                 run = sorvane("checksum-file", "-c", "LIST", cwd=self.dir)
                 self.assertEqual(run.returncode, status, run.stderr)
         run = sorvane("checksum-file", "--check", "no-such-list", cwd=self.dir)
-        self.assertEqual((run.returncode, run.stderr.decode()), (1, f"sorvane: no-such-list: {no_such_file()}\n"))
+        self.assertEqual(run.returncode, 1)
+        # The list is opened through the C library, whose words are the same everywhere.
+        self.assertEqual(errors(run), "sorvane: no-such-list: No such file or directory\n")
         run = sorvane("checksum-file", "--check", "-", stdin=good, cwd=self.dir)
         self.assertEqual((run.returncode, run.stdout), (0, b"a: OK\n"))
 
@@ -186,7 +193,7 @@ class Sha256sumLists(Workspace):
         run = sorvane("checksum-file", "a", "missing", "b", cwd=self.dir)
         self.assertEqual(run.returncode, EXIT_INPUT)
         self.assertEqual(run.stdout, sha256sum("a", "b", cwd=self.dir).stdout)
-        self.assertEqual(run.stderr.decode(), f"-1 = Unable to open input file: missing: {no_such_file()}\n")
+        self.assertEqual(errors(run), f"-1 = Unable to open input file: missing: {no_such_file()}\n")
 
 
 class StringChecksums(unittest.TestCase):
@@ -255,7 +262,7 @@ class SeveralFiles(Workspace):
         run = sorvane("wipe-file", *map(tool_path, (first, missing, second)))
         self.assertEqual(run.returncode, EXIT_INPUT)
         self.assertFalse(os.path.exists(first) or os.path.exists(second))
-        self.assertEqual(run.stderr.decode().splitlines(), [
+        self.assertEqual(errors(run).splitlines(), [
             "0 = Successfully wiped: " + tool_path(first),
             f"-1 = Unable to open input file: {tool_path(missing)}: {no_such_file()}",
             "0 = Successfully wiped: " + tool_path(second),
@@ -280,7 +287,7 @@ class Causes(Workspace):
         for name, args, options, message in cases:
             with self.subTest(name):
                 run = sorvane("--key-env", "SK", *args, **options) if "crypt" in args[0] else sorvane(*args)
-                self.assertEqual(run.stderr.decode(), message + "\n")
+                self.assertEqual(errors(run), message + "\n")
 
 
 if __name__ == "__main__":
@@ -288,5 +295,6 @@ if __name__ == "__main__":
     parser.add_argument("tool")
     parser.add_argument("--runner")
     options, rest = parser.parse_known_args()
-    cli_test.TOOL, cli_test.RUNNER = os.path.abspath(options.tool), options.runner
+    cli_test.TOOL = os.path.abspath(options.tool)
+    cli_test.RUNNER = options.runner and os.path.abspath(options.runner)
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
