@@ -30,7 +30,8 @@ constexpr std::array command_specs{
                 "Prints the encrypted text as hexadecimal text and a newline; with --bytes, as raw bytes.\n"
                 "TEXT - reads the text from standard input, all of it as it is (a final newline\n"
                 "included); the key must then come from --key-env or --key-file.\n"},
-    CommandSpec{"decrypt-string", Command::decrypt_string, "TEXT", 1, 1, "decrypt TEXT and print it",
+    CommandSpec{"decrypt-string", Command::decrypt_string, "TEXT", 1, 1,
+                "decrypt TEXT and print it (a wrong key goes unnoticed)",
                 "TEXT is what encrypt-string printed: hexadecimal text of even length, or with --bytes\n"
                 "raw bytes, which TEXT - reads from standard input. Text that is not hexadecimal of\n"
                 "even length is refused with exit status 65. A wrong key cannot be detected: the\n"

@@ -8,6 +8,7 @@ Usage: conventions_test.py SORVANE [--runner PROGRAM]   (as cli_test.py)
 import argparse
 import hashlib
 import os
+import re
 import resource
 import subprocess
 import sys
@@ -267,6 +268,35 @@ class SeveralFiles(Workspace):
             f"-1 = Unable to open input file: {tool_path(missing)}: {no_such_file()}",
             "0 = Successfully wiped: " + tool_path(second),
         ])
+
+
+class ManPage(unittest.TestCase):
+    """docs/sorvane.1 and --help name the same commands, options and version."""
+
+    MAN_PAGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "sorvane.1")
+
+    @staticmethod
+    def help_labels(text, heading):
+        section = text.split(heading, 1)[1].split("\n\n", 1)[0]
+        return {re.split(r"\s{2,}", line.strip())[0] for line in section.splitlines()[1:]
+                if re.match(r"  \S", line)}  # not a continuation line
+
+    @staticmethod
+    def man_labels(source, section):
+        body = re.split(r"(?m)^\.SH ", source.split(f".SH {section}\n", 1)[1], 1)[0]
+        labels = re.findall(r"(?m)^\.TP\n(.*)$", body)
+        return {re.sub(r"\\f[BIRP]|^\.B ", "", label).replace("\\-", "-") for label in labels}
+
+    def test_the_man_page_and_help_agree(self):
+        text = sorvane("--help").stdout.decode().replace("\r\n", "\n")
+        with open(self.MAN_PAGE, encoding="utf-8") as f:
+            source = f.read()
+        self.assertEqual(self.man_labels(source, "COMMANDS"), self.help_labels(text, "Commands:"))
+        self.assertEqual(self.man_labels(source, "OPTIONS"), self.help_labels(text, "Options"))
+        statuses = {int(n) for n in re.findall(r"(\d+) [a-z]", text.split("Exit status:", 1)[1])}
+        self.assertEqual({int(n) for n in self.man_labels(source, "EXIT STATUS")}, statuses)
+        version = sorvane("--version").stdout.decode().split()[1]
+        self.assertIn(f'"Sorvane {version}"', source.splitlines()[0])
 
 
 @unittest.skipIf(RUNNER_REQUESTED, "POSIX causes and limits")
