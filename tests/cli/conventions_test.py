@@ -299,6 +299,34 @@ class ManPage(unittest.TestCase):
         self.assertIn(f'"Sorvane {version}"', source.splitlines()[0])
 
 
+@unittest.skipIf(RUNNER_REQUESTED, "bash completion runs the Linux tool")
+class Completion(Workspace):
+    SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cli", "completion", "sorvane.bash")
+
+    def complete(self, *words):
+        program = 'source "$0"; COMP_WORDS=("${@}"); COMP_CWORD=$(($# - 1)); _sorvane; printf "%s\\n" "${COMPREPLY[@]}"'
+        run = subprocess.run(["bash", "-c", program, self.SCRIPT, cli_test.TOOL, *words], cwd=self.dir,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=dict(os.environ, SORVANE_K="k"))
+        self.assertEqual(run.stderr, b"")
+        return set(run.stdout.decode().split())
+
+    def test_commands_options_and_files_complete(self):
+        self.file("report.pdf", b"")
+        cases = [
+            (["ch"], {"checksum-string", "checksum-file"}),
+            (["h"], {"help"}),
+            (["help", "wi"], {"wipe-file"}),
+            (["encrypt-file", "--"], {"--key-env", "--key-file", "--quiet", "--help"}),
+            (["checksum-string", "--"], {"--bytes", "--empty-digest", "--help"}),
+            (["--key-env", "SORVANE_"], {"SORVANE_K"}),
+            (["--key-env", "SORVANE_K", "encrypt-file", "rep"], {"report.pdf"}),
+            (["checksum-string", "rep"], set()),
+        ]
+        for words, expected in cases:
+            with self.subTest(words=words):
+                self.assertEqual(self.complete(*words), expected)
+
+
 @unittest.skipIf(RUNNER_REQUESTED, "POSIX causes and limits")
 class Causes(Workspace):
     def test_messages_name_the_file_and_the_systems_cause(self):
