@@ -280,7 +280,7 @@ class Links(Workspace):
         os.symlink(target, link)
         run = sorvane("wipe-file", tool_path(link))
         self.assertEqual(run.returncode, EXIT_INPUT)
-        self.assertRegex(run.stderr.decode(), r"^-1 = Unable to open input file: .*link: Is a (symbolic )?link\n$")
+        self.assertRegex(run.stderr.decode(), r"^-1 = Unable to open input file: .*link: Is a (symbolic )?link\r?\n$")
         self.assertTrue(os.path.islink(link))
         with open(target, "rb") as f:
             self.assertEqual(f.read(), b"keep me" * 1000)
