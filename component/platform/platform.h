@@ -77,7 +77,7 @@ private:
 
 bool delete_file(const NativePath& path);
 
-// Why the latest failed step of this thread failed, in the system's words (e.g. "No space
+// Why the latest failed step of this process failed, in the system's words (e.g. "No space
 // left on device"), for a caller that shows more than a result code. Each failing step
 // records its cause; nothing clears it but the caller. Results do not depend on it.
 std::string last_failure_cause();
