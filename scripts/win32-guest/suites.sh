@@ -11,6 +11,9 @@ while read -r tag path; do
 done </job/shares
 
 export SORVANE_WINEPREFIX=/var/lib/sorvane/wineprefix
+# Wine names host files in the locale's encoding: without UTF-8 it cannot make
+# files with names outside ASCII.
+export LANG=C.UTF-8
 build=$(cat /job/build)
 echo "win32-vm: $(uname -r), $(wine --version 2>/dev/null), $(nproc) CPU"
 xvfb-run -a -s "-screen 0 1280x1024x24" \

@@ -32,9 +32,9 @@ else
   echo "sorvane command-line tool not found (${cli:-not given}): cross-check skipped"
 fi
 
-wine_run "${system_folder}regsvr32" /s "$(windows_path "$ocx")"
-trap 'wine_run "${system_folder}regsvr32" /s /u "$(windows_path "$ocx")" || true' EXIT
-wine_run "${system_folder}cscript" //nologo "$(windows_path "$script")" "$(windows_path "$work")" "$key" "$text" "${expected[@]}"
+wine_run "${system_folder}regsvr32.exe" /s "$(windows_path "$ocx")"
+trap 'wine_run "${system_folder}regsvr32.exe" /s /u "$(windows_path "$ocx")" || true' EXIT
+wine_run "${system_folder}cscript.exe" //nologo "$(windows_path "$script")" "$(windows_path "$work")" "$key" "$text" "${expected[@]}"
 
 if [ ${#expected[@]} -gt 0 ]; then
   cmp "$work/plain.txt" "$work/by-cli.out"
