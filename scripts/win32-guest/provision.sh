@@ -9,5 +9,8 @@ export WINEPREFIX=/var/lib/sorvane/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="m
 mkdir -p "$WINEPREFIX"
 xvfb-run -a /usr/lib/wine/wine64 wineboot --init
 /usr/lib/wine/wineserver64 -w
+# A crashing test program must fail its test, not wait for a click on Wine's crash dialog.
+xvfb-run -a /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
+/usr/lib/wine/wineserver64 -w
 test -f "$WINEPREFIX/system.reg"
 test -f "$WINEPREFIX/drive_c/windows/syswow64/cscript.exe"
