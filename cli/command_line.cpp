@@ -110,7 +110,8 @@ std::string_view usage_text()
            "Options:\n"
            "  --bytes                 results as raw bytes instead of hexadecimal text\n"
            "  --key-env NAME          the key is the value of environment variable NAME\n"
-           "  --key-file FILE         the key is the text of FILE (one trailing newline dropped)\n"
+           "  --key-file FILE         the key is the text of FILE (one trailing newline dropped);\n"
+           "                          a pipe such as /dev/stdin is read to its end, up to 1 MiB\n"
            "  --help, --version\n"
            "\n"
            "Without --key-env or --key-file the key is asked for on the terminal, without echo,\n"
@@ -118,7 +119,8 @@ std::string_view usage_text()
            "line, where other users can read them.\n"
            "\n"
            "Exit status: 0 success; 1 input file unusable; 2 output file unusable (wipe-file:\n"
-           "file not wiped); 3 wrong key or file not encrypted; 4 empty key; 64 usage error.\n";
+           "file not wiped); 3 wrong key or file not encrypted; 4 empty key; 64 usage error;\n"
+           "74 the result could not be written to standard output.\n";
 }
 
 } // namespace sorvane::cli

@@ -1,6 +1,8 @@
 #pragma once
 // What the command-line tool needs from the console and the process. One
 // implementation per platform: console_posix.cpp and console_windows.cpp.
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,11 +16,24 @@ std::optional<std::string> environment_variable(const std::string& name);
 
 bool standard_input_is_terminal();
 bool standard_error_is_terminal();
-// Standard input and output carry bytes unchanged (no newline translation).
-void use_binary_standard_streams();
+// Standard input and output carry bytes unchanged (no newline translation), and a
+// standard stream the caller closed stays unusable rather than being reused by a file.
+void prepare_standard_streams();
 
 // Shows the prompt on the terminal and reads one line without echoing it, as UTF-8.
-// Nothing when the terminal could not be read.
+// Echo comes back however the read ends, an interrupt included. Nothing when the
+// terminal could not be read.
 std::optional<std::string> read_line_without_echo(const std::string& prompt);
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using InputFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// A file named on the command line, opened for reading, unbuffered and without any lock,
+// so that other readers and writers go on undisturbed. Null when it cannot be opened.
+InputFile open_unlocked_for_reading(const std::string& name);
+// A disk file, as opposed to a pipe, terminal or device.
+bool is_regular_file(std::FILE* file);
 
 } // namespace sorvane::cli

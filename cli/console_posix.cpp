@@ -1,9 +1,13 @@
 // POSIX console: arguments, environment and terminal I/O are already UTF-8.
 #include "console.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <iostream>
+#include <iterator>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,31 +26,68 @@ std::optional<std::string> environment_variable(const std::string& name)
 bool standard_input_is_terminal() { return ::isatty(STDIN_FILENO) == 1; }
 bool standard_error_is_terminal() { return ::isatty(STDERR_FILENO) == 1; }
 
-void use_binary_standard_streams() {}
+void prepare_standard_streams()
+{
+    // /dev/null holds each closed descriptor, opened the wrong way round so that using
+    // it still fails: output to a closed stdout is reported, not lost in a file.
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF)
+            ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+}
 
 namespace {
+
+// The signals that end the tool while echo is off; each handler puts the terminal back
+// first, then lets the signal do what it did before.
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+termios terminal_before_prompt{};
+struct sigaction actions_before_prompt[std::size(ending_signals)];
+
+extern "C" void restore_terminal_and_end(int signal)
+{
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &terminal_before_prompt);
+    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, "\n", 1);
+    for (std::size_t i = 0; i < std::size(ending_signals); ++i)
+        if (ending_signals[i] == signal)
+            ::sigaction(signal, &actions_before_prompt[i], nullptr);
+    ::raise(signal); // delivered once the handler returns
+}
 
 // Turns echo off for its lifetime and restores the terminal however the read ends.
 class EchoOff {
 public:
     EchoOff()
     {
-        if (::tcgetattr(STDIN_FILENO, &saved_) != 0)
+        if (::tcgetattr(STDIN_FILENO, &terminal_before_prompt) != 0)
             return;
-        termios quiet = saved_;
+        catching_ = true;
+        struct sigaction restore{};
+        restore.sa_handler = restore_terminal_and_end;
+        ::sigemptyset(&restore.sa_mask);
+        for (const int signal : ending_signals)
+            ::sigaddset(&restore.sa_mask, signal);
+        for (std::size_t i = 0; i < std::size(ending_signals); ++i) {
+            ::sigaction(ending_signals[i], nullptr, &actions_before_prompt[i]);
+            if (actions_before_prompt[i].sa_handler != SIG_IGN) // nohup and the like keep theirs
+                ::sigaction(ending_signals[i], &restore, nullptr);
+        }
+        termios quiet = terminal_before_prompt;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         active_ = ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet) == 0;
     }
     ~EchoOff()
     {
+        // The terminal first: a signal arriving in between still finds it restored.
         if (active_)
-            ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+            ::tcsetattr(STDIN_FILENO, TCSANOW, &terminal_before_prompt);
+        for (std::size_t i = 0; catching_ && i < std::size(ending_signals); ++i)
+            ::sigaction(ending_signals[i], &actions_before_prompt[i], nullptr);
     }
     EchoOff(const EchoOff&) = delete;
     EchoOff& operator=(const EchoOff&) = delete;
 
 private:
-    termios saved_{};
+    bool catching_ = false;
     bool active_ = false;
 };
 
@@ -55,6 +96,7 @@ private:
 std::optional<std::string> read_line_without_echo(const std::string& prompt)
 {
     std::string line;
+    line.reserve(1024); // a typed key fits without the copies that growing leaves behind
     bool read = false;
     {
         // Echo goes off before the prompt shows, so that nothing typed at once is echoed.
@@ -66,6 +108,20 @@ std::optional<std::string> read_line_without_echo(const std::string& prompt)
     if (!read)
         return std::nullopt;
     return line;
+}
+
+InputFile open_unlocked_for_reading(const std::string& name)
+{
+    InputFile file(std::fopen(name.c_str(), "rb"));
+    if (file)
+        std::setvbuf(file.get(), nullptr, _IONBF, 0);
+    return file;
+}
+
+bool is_regular_file(std::FILE* file)
+{
+    struct stat info{};
+    return ::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 } // namespace sorvane::cli

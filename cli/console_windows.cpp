@@ -2,6 +2,7 @@
 // into UTF-8, so that the rest of the tool sees the same text as on POSIX.
 #include "console.h"
 
+#include "secret_bytes.h"
 #include "text/utf.h"
 
 #include <fcntl.h>
@@ -35,25 +36,40 @@ bool is_console(DWORD which)
     return ::GetConsoleMode(::GetStdHandle(which), &mode) != 0;
 }
 
+// A Ctrl-C or a closing console ends the tool from another thread; the console gets its
+// mode back first.
+HANDLE prompt_input = INVALID_HANDLE_VALUE;
+DWORD mode_before_prompt = 0;
+
+BOOL WINAPI restore_console_and_end(DWORD)
+{
+    ::SetConsoleMode(prompt_input, mode_before_prompt);
+    return FALSE; // the default handler then ends the process
+}
+
 // Turns echo off for its lifetime and restores the console however the read ends.
 class EchoOff {
 public:
-    explicit EchoOff(HANDLE input) : input_(input)
+    explicit EchoOff(HANDLE input)
     {
-        if (::GetConsoleMode(input_, &saved_))
-            active_ = ::SetConsoleMode(input_, saved_ & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)) != 0;
+        if (!::GetConsoleMode(input, &mode_before_prompt))
+            return;
+        prompt_input = input;
+        catching_ = ::SetConsoleCtrlHandler(restore_console_and_end, TRUE) != 0;
+        active_ = ::SetConsoleMode(input, mode_before_prompt & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)) != 0;
     }
     ~EchoOff()
     {
         if (active_)
-            ::SetConsoleMode(input_, saved_);
+            ::SetConsoleMode(prompt_input, mode_before_prompt);
+        if (catching_)
+            ::SetConsoleCtrlHandler(restore_console_and_end, FALSE);
     }
     EchoOff(const EchoOff&) = delete;
     EchoOff& operator=(const EchoOff&) = delete;
 
 private:
-    HANDLE input_;
-    DWORD saved_ = 0;
+    bool catching_ = false;
     bool active_ = false;
 };
 
@@ -76,6 +92,7 @@ std::optional<std::string> environment_variable(const std::string& name)
     if (needed == 0)
         return ::GetLastError() == ERROR_ENVVAR_NOT_FOUND ? std::nullopt : std::optional<std::string>("");
     std::wstring value(needed, L'\0');
+    WipeOnExit wipe_value(value); // it may hold a key
     const DWORD length = ::GetEnvironmentVariableW(wide_name.c_str(), value.data(), needed);
     return utf8(value.data(), length);
 }
@@ -83,7 +100,8 @@ std::optional<std::string> environment_variable(const std::string& name)
 bool standard_input_is_terminal() { return is_console(STD_INPUT_HANDLE); }
 bool standard_error_is_terminal() { return is_console(STD_ERROR_HANDLE); }
 
-void use_binary_standard_streams()
+// A closed standard handle stays invalid here, so output to it fails and is reported.
+void prepare_standard_streams()
 {
     ::_setmode(_fileno(stdin), _O_BINARY);
     ::_setmode(_fileno(stdout), _O_BINARY);
@@ -93,6 +111,8 @@ std::optional<std::string> read_line_without_echo(const std::string& prompt)
 {
     const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
     std::wstring line;
+    WipeOnExit wipe_line(line);
+    line.reserve(1024); // a typed key fits without the copies that growing leaves behind
     bool ended = false;
     {
         EchoOff echo_off(input);
@@ -110,10 +130,23 @@ std::optional<std::string> read_line_without_echo(const std::string& prompt)
     }
     std::cerr << '\n';
     std::string result = utf8(line.data(), line.size());
-    ::SecureZeroMemory(line.data(), line.size() * sizeof(wchar_t));
     if (!ended && result.empty())
         return std::nullopt;
     return result;
+}
+
+InputFile open_unlocked_for_reading(const std::string& name)
+{
+    InputFile file(::_wfopen(wide(name).c_str(), L"rb")); // shares reading and writing
+    if (file)
+        std::setvbuf(file.get(), nullptr, _IONBF, 0);
+    return file;
+}
+
+bool is_regular_file(std::FILE* file)
+{
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
+    return ::GetFileType(handle) == FILE_TYPE_DISK;
 }
 
 } // namespace sorvane::cli

@@ -1,14 +1,15 @@
 #include "key_source.h"
 
 #include "console.h"
-#include "platform/platform.h"
-#include "secret_bytes.h"
-#include "text/utf.h"
 
 #include <iostream>
 
 namespace sorvane::cli {
 namespace {
+
+// A key file that is not a disk file (a pipe, /dev/stdin) is read to its end, which
+// this much keeps /dev/zero and its like from reaching.
+constexpr std::size_t largest_streamed_key = std::size_t{1} << 20;
 
 void drop_one_newline(std::string& text)
 {
@@ -18,53 +19,59 @@ void drop_one_newline(std::string& text)
         text.pop_back();
 }
 
-std::variant<std::string, UsageError> key_from_file(const std::string& path)
+// Reads into one buffer sized up front, so that growing leaves no copies of the key.
+std::optional<UsageError> key_from_file(const std::string& name, std::string& key)
 {
-    auto file = platform::File::open_for_reading(utf8_to_utf16(path));
+    const InputFile file = open_unlocked_for_reading(name);
     if (!file)
-        return UsageError{"cannot open key file " + path};
-    std::string key;
-    SecretBytes block(4096);
+        return UsageError{"cannot open key file " + name};
+    const bool regular = is_regular_file(file.get());
+    constexpr std::size_t chunk = 4096;
+    key.reserve(largest_streamed_key + chunk);
     for (;;) {
-        const auto got = file->read(block.data(), block.size());
-        if (!got) {
-            WipeOnExit wipe_partial(key);
-            return UsageError{"cannot read key file " + path};
-        }
-        key.append(reinterpret_cast<const char*>(block.data()), *got);
-        if (*got < block.size())
+        const std::size_t held = key.size();
+        key.resize(held + chunk);
+        const std::size_t got = std::fread(key.data() + held, 1, chunk, file.get());
+        key.resize(held + got);
+        if (std::ferror(file.get()))
+            return UsageError{"cannot read key file " + name};
+        if (!regular && key.size() > largest_streamed_key)
+            return UsageError{"key file " + name + " holds more than 1 MiB, which is no key"};
+        if (got < chunk)
             break;
     }
     drop_one_newline(key);
-    return key;
+    return std::nullopt;
 }
 
 } // namespace
 
-std::variant<std::string, UsageError> obtain_key(const Invocation& invocation, bool text_uses_standard_input)
+std::optional<UsageError> obtain_key(const Invocation& invocation, bool text_uses_standard_input, std::string& key)
 {
     if (invocation.key_env) {
         auto value = environment_variable(*invocation.key_env);
         if (!value)
             return UsageError{"environment variable " + *invocation.key_env + " is not set"};
-        return std::move(*value);
+        key = std::move(*value);
+        return std::nullopt;
     }
     if (invocation.key_file)
-        return key_from_file(*invocation.key_file);
+        return key_from_file(*invocation.key_file, key);
     if (text_uses_standard_input)
         return UsageError{"the text comes from standard input, so the key must come from --key-env or --key-file"};
     if (standard_input_is_terminal()) {
         auto typed = read_line_without_echo("Key: ");
         if (!typed)
             return UsageError{"no key given"};
-        return std::move(*typed);
+        key = std::move(*typed);
+        return std::nullopt;
     }
-    std::string line;
-    if (!std::getline(std::cin, line))
+    key.reserve(1024); // a key line fits without the copies that growing leaves behind
+    if (!std::getline(std::cin, key))
         return UsageError{"no key given: standard input is empty"};
-    if (line.ends_with('\r'))
-        line.pop_back();
-    return line;
+    if (key.ends_with('\r'))
+        key.pop_back();
+    return std::nullopt;
 }
 
 } // namespace sorvane::cli

@@ -3,13 +3,14 @@
 // arguments.
 #include "command_line.h"
 
+#include <optional>
 #include <string>
-#include <variant>
 
 namespace sorvane::cli {
 
 // In order: --key-env, --key-file, a prompt without echo on a terminal, otherwise the
-// first line of standard input. The key comes back as UTF-8.
-std::variant<std::string, UsageError> obtain_key(const Invocation& invocation, bool text_uses_standard_input);
+// first line of standard input. The key goes into `key` as UTF-8; the caller wipes it,
+// also when an error comes back.
+std::optional<UsageError> obtain_key(const Invocation& invocation, bool text_uses_standard_input, std::string& key);
 
 } // namespace sorvane::cli

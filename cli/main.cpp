@@ -7,7 +7,7 @@
 int main(int argc, char** argv)
 {
     try {
-        sorvane::cli::use_binary_standard_streams();
+        sorvane::cli::prepare_standard_streams();
         return sorvane::cli::run(sorvane::cli::utf8_arguments(argc, argv));
     } catch (const std::exception& error) {
         std::cerr << "sorvane: " << error.what() << '\n';

@@ -12,11 +12,17 @@ std::u16string TSorvane::StringChecksum(std::u16string_view InString)
 {
     if (InString.empty())
         return {};
+    const ZeroOnExit forget_digest(digest_.data(), digest_.size());
     DigestOf8bitForm(InString);
     return DigestText();
 }
 
 std::u16string TSorvane::FileChecksum(std::u16string_view InPath, const Progress& progress)
+{
+    return FileChecksum(platform::NativePath::from_utf16(InPath), progress);
+}
+
+std::u16string TSorvane::FileChecksum(const platform::NativePath& InPath, const Progress& progress)
 {
     auto file = platform::File::open_for_reading(InPath);
     if (!file)
@@ -38,6 +44,7 @@ std::u16string TSorvane::FileChecksum(std::u16string_view InPath, const Progress
             break;
     }
     file->close();
+    const ZeroOnExit forget_digest(digest_.data(), digest_.size());
     hash.Final(digest_.data());
     return DigestText();
 }

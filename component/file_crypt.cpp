@@ -1,6 +1,9 @@
 // EncryptFile and DecryptFile. The encrypted file is the 32-byte key check (the key
 // digest, CBC-encrypted from the initial vector) followed by the body, CBC-encrypted
 // as one chain that starts again at the initial vector: exactly 32 + L bytes.
+//
+// The output takes the place of OutPath only when it is complete: after any failure,
+// or an interruption, OutPath holds what it held before (see platform::PendingOutput).
 #include "cipher_setup.h"
 #include "file_block.h"
 #include "platform/platform.h"
@@ -10,40 +13,16 @@
 #include <cstring>
 
 namespace sorvane {
-namespace {
-
-// Owns the output while it is being written: unless the operation completes, the
-// incomplete file is closed and removed rather than left looking like a result.
-class PendingOutput {
-public:
-    PendingOutput(platform::File file, std::u16string_view path) : file_(std::move(file)), path_(path) {}
-    PendingOutput(const PendingOutput&) = delete;
-    PendingOutput& operator=(const PendingOutput&) = delete;
-    ~PendingOutput()
-    {
-        if (!complete_) {
-            file_.close();
-            platform::delete_file(path_);
-        }
-    }
-
-    bool write(const void* data, std::size_t size) { return file_.write(data, size); }
-    void complete()
-    {
-        file_.close();
-        complete_ = true;
-    }
-
-private:
-    platform::File file_;
-    std::u16string path_;
-    bool complete_ = false;
-};
-
-} // namespace
 
 std::int32_t TSorvane::EncryptFile(std::u16string_view Key, std::u16string_view InPath, std::u16string_view OutPath,
                                    const Progress& progress)
+{
+    return EncryptFile(Key, platform::NativePath::from_utf16(InPath), platform::NativePath::from_utf16(OutPath),
+                       progress);
+}
+
+std::int32_t TSorvane::EncryptFile(std::u16string_view Key, const platform::NativePath& InPath,
+                                   const platform::NativePath& OutPath, const Progress& progress)
 {
     return CryptFile(Key, InPath, OutPath, CryptDirection::encrypt, progress);
 }
@@ -51,11 +30,19 @@ std::int32_t TSorvane::EncryptFile(std::u16string_view Key, std::u16string_view 
 std::int32_t TSorvane::DecryptFile(std::u16string_view Key, std::u16string_view InPath, std::u16string_view OutPath,
                                    const Progress& progress)
 {
+    return DecryptFile(Key, platform::NativePath::from_utf16(InPath), platform::NativePath::from_utf16(OutPath),
+                       progress);
+}
+
+std::int32_t TSorvane::DecryptFile(std::u16string_view Key, const platform::NativePath& InPath,
+                                   const platform::NativePath& OutPath, const Progress& progress)
+{
     return CryptFile(Key, InPath, OutPath, CryptDirection::decrypt, progress);
 }
 
-std::int32_t TSorvane::CryptFile(std::u16string_view key, std::u16string_view in_path, std::u16string_view out_path,
-                                 CryptDirection direction, const Progress& progress)
+std::int32_t TSorvane::CryptFile(std::u16string_view key, const platform::NativePath& in_path,
+                                 const platform::NativePath& out_path, CryptDirection direction,
+                                 const Progress& progress)
 {
     if (key.empty())
         return result_empty_key;
@@ -63,6 +50,7 @@ std::int32_t TSorvane::CryptFile(std::u16string_view key, std::u16string_view in
     if (!input)
         return result_input_unopenable;
 
+    const ZeroOnExit forget_digest(digest_.data(), digest_.size());
     DigestOf8bitForm(key);
     TCE_rijndael cipher;
     key_cipher(cipher, digest_);
@@ -78,12 +66,10 @@ std::int32_t TSorvane::CryptFile(std::u16string_view key, std::u16string_view in
             return result_key_check_mismatch;
     }
 
-    platform::create_parent_folders(out_path);
-    auto created = platform::File::create(out_path);
-    if (!created)
+    auto output = platform::PendingOutput::begin(out_path, *input);
+    if (!output)
         return result_output_failed;
-    PendingOutput output(std::move(*created), out_path);
-    if (direction == CryptDirection::encrypt && !output.write(digest_.data(), digest_.size()))
+    if (direction == CryptDirection::encrypt && !output->write(digest_.data(), digest_.size()))
         return result_output_failed;
 
     const std::uint64_t total = progress ? input->size().value_or(0) : 0;
@@ -94,7 +80,7 @@ std::int32_t TSorvane::CryptFile(std::u16string_view key, std::u16string_view in
         if (!got)
             return result_input_unopenable;
         crypt_in_place(cipher, direction, block.data(), *got);
-        if (!output.write(block.data(), *got))
+        if (!output->write(block.data(), *got))
             return result_output_failed;
         done += *got;
         if (progress)
@@ -102,8 +88,8 @@ std::int32_t TSorvane::CryptFile(std::u16string_view key, std::u16string_view in
         if (*got < block.size())
             break;
     }
-    output.complete();
-    return result_success;
+    input->close();
+    return output->commit() ? result_success : result_output_failed;
 }
 
 } // namespace sorvane

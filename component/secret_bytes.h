@@ -23,16 +23,30 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
-// Zeroes a string's characters when the scope ends.
+// Zeroes a string's characters when the scope ends, however it ends.
+template <class Char>
 class WipeOnExit {
 public:
-    explicit WipeOnExit(std::string& text) : text_(text) {}
+    explicit WipeOnExit(std::basic_string<Char>& text) : text_(text) {}
     WipeOnExit(const WipeOnExit&) = delete;
     WipeOnExit& operator=(const WipeOnExit&) = delete;
-    ~WipeOnExit() { secure_zero(text_.data(), text_.size()); }
+    ~WipeOnExit() { secure_zero(text_.data(), text_.size() * sizeof(Char)); }
 
 private:
-    std::string& text_;
+    std::basic_string<Char>& text_;
+};
+
+// Zeroes a fixed buffer (the digest buffer, say) when the scope ends.
+class ZeroOnExit {
+public:
+    ZeroOnExit(void* data, std::size_t size) : data_(data), size_(size) {}
+    ZeroOnExit(const ZeroOnExit&) = delete;
+    ZeroOnExit& operator=(const ZeroOnExit&) = delete;
+    ~ZeroOnExit() { secure_zero(data_, size_); }
+
+private:
+    void* data_;
+    std::size_t size_;
 };
 
 } // namespace sorvane

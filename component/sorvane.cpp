@@ -21,7 +21,7 @@ std::u16string TSorvane::DigestText() const
 {
     if (HexChecksum())
         return hex_text(digest_.data(), digest_.size());
-    return platform::from_8bit(std::string_view(reinterpret_cast<const char*>(digest_.data()), digest_.size()));
+    return platform::byte_text(std::string_view(reinterpret_cast<const char*>(digest_.data()), digest_.size()));
 }
 
 } // namespace sorvane

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/native_path.h"
 #include "result_codes.h"
 
 #include <array>
@@ -17,7 +18,12 @@ using Progress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 // The work behind the control: string and file encryption, wiping and checksums.
 // Texts arrive as UTF-16. Keys and texts are used in their 8-bit form (the ANSI code
 // page); paths keep their full text. Binary results come back as upper-case hex text
-// or as byte text (one character per byte), as the two properties choose.
+// or as byte text (one character per byte), as the two properties choose. Paths also
+// come in the platform's own form (NativePath), which POSIX callers use to name a file
+// by its exact bytes.
+//
+// No secret outlives an operation: the digest buffer, which holds the key's digest
+// while a key is in use, is zeroed as each operation ends.
 class TSorvane {
 public:
     TSorvane() = default;
@@ -28,31 +34,33 @@ public:
     std::u16string DecryptString(std::u16string_view Key, std::u16string_view InString);
     std::int32_t EncryptFile(std::u16string_view Key, std::u16string_view InPath, std::u16string_view OutPath,
                              const Progress& progress = {});
+    std::int32_t EncryptFile(std::u16string_view Key, const platform::NativePath& InPath,
+                             const platform::NativePath& OutPath, const Progress& progress = {});
     std::int32_t DecryptFile(std::u16string_view Key, std::u16string_view InPath, std::u16string_view OutPath,
                              const Progress& progress = {});
+    std::int32_t DecryptFile(std::u16string_view Key, const platform::NativePath& InPath,
+                             const platform::NativePath& OutPath, const Progress& progress = {});
     std::int32_t WipeFile(std::u16string_view InPath, const Progress& progress = {});
+    std::int32_t WipeFile(const platform::NativePath& InPath, const Progress& progress = {});
     std::u16string StringChecksum(std::u16string_view InString);
     std::u16string FileChecksum(std::u16string_view InPath, const Progress& progress = {});
+    std::u16string FileChecksum(const platform::NativePath& InPath, const Progress& progress = {});
 
     bool HexEncryptStrings() const { return hex_encrypt_strings_ != 0; }
     void SetHexEncryptStrings(bool value) { hex_encrypt_strings_ = value ? -1 : 0; }
     bool HexChecksum() const { return hex_checksum_ != 0; }
     void SetHexChecksum(bool value) { hex_checksum_ = value ? -1 : 0; }
 
-    // The result of the latest EncryptString or DecryptString.
-    const std::u16string& LastStringResult() const { return last_string_result_; }
-
 private:
     std::u16string CryptString(std::u16string_view key, std::u16string_view text, CryptDirection direction);
-    std::int32_t CryptFile(std::u16string_view key, std::u16string_view in_path, std::u16string_view out_path,
-                           CryptDirection direction, const Progress& progress);
+    std::int32_t CryptFile(std::u16string_view key, const platform::NativePath& in_path,
+                           const platform::NativePath& out_path, CryptDirection direction, const Progress& progress);
     // The SHA-256 of the text's 8-bit form into the digest buffer: a key's digest, or a
     // string's checksum.
     void DigestOf8bitForm(std::u16string_view text);
     std::u16string DigestText() const;
 
     std::array<std::uint8_t, 32> digest_{};
-    std::u16string last_string_result_;
     std::int32_t hex_encrypt_strings_ = -1; // true is all bits set
     std::int32_t hex_checksum_ = -1;
 };

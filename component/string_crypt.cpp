@@ -1,26 +1,23 @@
 // EncryptString and DecryptString: CBC over the text's 8-bit form, nothing padded, so
-// n characters give n bytes, returned as hex text (2n digits) or byte text.
+// n bytes of it give n bytes, returned as hex text (2n digits) or byte text.
 #include "cipher_setup.h"
 #include "platform/platform.h"
 #include "secret_bytes.h"
 #include "sorvane.h"
 #include "text/hex_text.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace sorvane {
 namespace {
 
-// Copies the 8-bit form of `text` into a work area sized to hold it and at least
-// `length` bytes. A code page that is not one byte per character still works on the
-// first `length` bytes, which is what every stored string was made with.
-std::unique_ptr<SecretBytes> work_area_with(std::u16string_view text, std::size_t length)
+// Moves bytes into a work area of their own, wiped when it goes.
+std::unique_ptr<SecretBytes> work_area_of(std::string bytes)
 {
-    std::string bytes = platform::to_8bit(text);
     WipeOnExit wipe_bytes(bytes);
-    auto area = std::make_unique<SecretBytes>(std::max(length, bytes.size()) + 1);
-    std::memcpy(area->data(), bytes.data(), bytes.size());
+    auto area = std::make_unique<SecretBytes>(bytes.size());
+    if (!bytes.empty())
+        std::memcpy(area->data(), bytes.data(), bytes.size());
     return area;
 }
 
@@ -29,7 +26,7 @@ std::unique_ptr<SecretBytes> work_area_with(std::u16string_view text, std::size_
 std::unique_ptr<SecretBytes> work_area_from_hex(std::u16string_view text)
 {
     const std::size_t pairs = text.size() / 2;
-    auto area = std::make_unique<SecretBytes>(pairs + 1);
+    auto area = std::make_unique<SecretBytes>(pairs);
     const auto store = [&](std::size_t i, char high, char low) {
         area->data()[i] = static_cast<std::uint8_t>(hex_digit_value(high) << 4 | hex_digit_value(low));
     };
@@ -49,9 +46,9 @@ std::unique_ptr<SecretBytes> work_area_from_hex(std::u16string_view text)
     return area;
 }
 
-std::u16string byte_text(const SecretBytes& area, std::size_t length)
+std::string_view bytes_of(const SecretBytes& area)
 {
-    return platform::from_8bit(std::string_view(reinterpret_cast<const char*>(area.data()), length));
+    return {reinterpret_cast<const char*>(area.data()), area.size()};
 }
 
 } // namespace
@@ -68,19 +65,21 @@ std::u16string TSorvane::DecryptString(std::u16string_view Key, std::u16string_v
 
 std::u16string TSorvane::CryptString(std::u16string_view key, std::u16string_view text, CryptDirection direction)
 {
+    const ZeroOnExit forget_digest(digest_.data(), digest_.size());
     DigestOf8bitForm(key);
     TCE_rijndael cipher;
     key_cipher(cipher, digest_);
 
-    const bool hex_input = direction == CryptDirection::decrypt && HexEncryptStrings();
-    const std::size_t length = hex_input ? text.size() / 2 : text.size();
-    const auto area = hex_input ? work_area_from_hex(text) : work_area_with(text, length);
-    crypt_in_place(cipher, direction, area->data(), length);
+    const bool hex = HexEncryptStrings();
+    const auto area = direction == CryptDirection::encrypt ? work_area_of(platform::to_8bit(text))
+                      : hex                                ? work_area_from_hex(text)
+                                                           : work_area_of(platform::bytes_of_byte_text(text));
+    crypt_in_place(cipher, direction, area->data(), area->size());
 
-    // A decrypted result is the text itself, so it is always byte text.
-    last_string_result_ = direction == CryptDirection::encrypt && HexEncryptStrings() ? hex_text(area->data(), length)
-                                                                                      : byte_text(*area, length);
-    return last_string_result_;
+    // A decrypted result is the text itself, read back through the code page.
+    return direction == CryptDirection::decrypt ? platform::from_8bit(bytes_of(*area))
+           : hex                                ? hex_text(area->data(), area->size())
+                                                : platform::byte_text(bytes_of(*area));
 }
 
 } // namespace sorvane

@@ -1,5 +1,8 @@
 // WipeFile: three overwrite passes with fixed patterns, each forced out to the device,
 // then deletion. The file is deleted only when its whole length took all three passes.
+// A symbolic link (a reparse point on Windows) is refused, link and target untouched:
+// wiping through it would destroy a file the caller did not name. A -2 can come after
+// some or all of the passes: the contents may already be overwritten.
 #include "platform/platform.h"
 #include "sorvane.h"
 
@@ -28,6 +31,11 @@ bool overwrite_pass(platform::File& file, const std::uint8_t* pattern, std::uint
 
 std::int32_t TSorvane::WipeFile(std::u16string_view InPath, const Progress& progress)
 {
+    return WipeFile(platform::NativePath::from_utf16(InPath), progress);
+}
+
+std::int32_t TSorvane::WipeFile(const platform::NativePath& InPath, const Progress& progress)
+{
     auto file = platform::File::open_for_overwrite(InPath);
     if (!file)
         return result_input_unopenable;
@@ -50,7 +58,8 @@ std::int32_t TSorvane::WipeFile(std::u16string_view InPath, const Progress& prog
                 return result_output_failed;
         }
     }
-    file->close();
+    if (!file->close())
+        return result_output_failed;
     return platform::delete_file(InPath) ? result_success : result_output_failed;
 }
 

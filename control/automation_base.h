@@ -25,11 +25,11 @@ public:
     HRESULT STDMETHODCALLTYPE GetClassInfo(ITypeInfo** result) override;
 
 protected:
-    AutomationBase(); // throws OleError when the type library lacks a type
+    AutomationBase(); // throws win32::OleError when the type library lacks a type
 
 private:
-    ComPtr<ITypeInfo> interface_info_;
-    ComPtr<ITypeInfo> class_info_;
+    win32::ComPtr<ITypeInfo> interface_info_;
+    win32::ComPtr<ITypeInfo> class_info_;
 };
 
 } // namespace sorvanex

@@ -38,7 +38,7 @@ HRESULT ClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** result)
     if (outer && iid != IID_IUnknown) return CLASS_E_NOAGGREGATION;
     try {
         // The object starts with one reference of ours; a query that fails frees it here.
-        const ComPtr<IUnknown> object = TSorvaneA::create(outer);
+        const win32::ComPtr<IUnknown> object = TSorvaneA::create(outer);
         return object->QueryInterface(iid, result);
     } catch (...) {
         // The error information carries the reason; a server shows no message boxes.

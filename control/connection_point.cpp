@@ -45,7 +45,7 @@ HRESULT ConnectionPoint::Advise(IUnknown* sink, DWORD* cookie)
     *cookie = 0;
     if (!sink) return E_POINTER;
     if (sinks_.size() >= max_sinks_) return CONNECT_E_ADVISELIMIT;
-    ComPtr<IUnknown> queried;
+    win32::ComPtr<IUnknown> queried;
     if (FAILED(sink->QueryInterface(iid_, reinterpret_cast<void**>(queried.put()))) || !queried)
         return CONNECT_E_CANNOTCONNECT;
     *cookie = next_cookie_++;
@@ -56,7 +56,7 @@ HRESULT ConnectionPoint::Advise(IUnknown* sink, DWORD* cookie)
 
 HRESULT ConnectionPoint::Unadvise(DWORD cookie)
 {
-    const auto found = std::ranges::find(sinks_, cookie, &std::pair<DWORD, ComPtr<IUnknown>>::first);
+    const auto found = std::ranges::find(sinks_, cookie, &std::pair<DWORD, win32::ComPtr<IUnknown>>::first);
     if (found == sinks_.end()) return CONNECT_E_NOCONNECTION;
     sinks_.erase(found);
     if (sink_changed_) sink_changed_(nullptr);

@@ -38,7 +38,7 @@ private:
     const IID iid_;
     const std::size_t max_sinks_;
     SinkChanged sink_changed_;
-    std::vector<std::pair<DWORD, ComPtr<IUnknown>>> sinks_;
+    std::vector<std::pair<DWORD, win32::ComPtr<IUnknown>>> sinks_;
     DWORD next_cookie_ = 1;
 };
 

@@ -20,7 +20,7 @@ HRESULT ConnectionPointsBase::FindConnectionPoint(REFIID iid, IConnectionPoint**
     *point = nullptr;
     ControlState& control = state();
     for (ConnectionPoint* candidate : {&control.events, &control.property_notify})
-        if (candidate->iid() == iid) return ComPtr<IConnectionPoint>(candidate).copy_to(point);
+        if (candidate->iid() == iid) return win32::ComPtr<IConnectionPoint>(candidate).copy_to(point);
     return CONNECT_E_NOCONNECTION;
 }
 

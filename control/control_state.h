@@ -11,7 +11,7 @@
 namespace sorvanex {
 
 struct ViewAdvise {
-    ComPtr<IAdviseSink> sink;
+    win32::ComPtr<IAdviseSink> sink;
     DWORD aspects = 0;
     DWORD flags = 0;
 };
@@ -22,9 +22,9 @@ struct ControlState {
     sorvane::TSorvane component;
     SorvaneWindow window;
     InPlaceActivation in_place{window};
-    ComPtr<IOleClientSite> client_site;
-    ComPtr<IOleAdviseHolder> ole_advise;   // created on the first Advise
-    ComPtr<IDataAdviseHolder> data_advise; // created on the first DAdvise
+    win32::ComPtr<IOleClientSite> client_site;
+    win32::ComPtr<IOleAdviseHolder> ole_advise;   // created on the first Advise
+    win32::ComPtr<IDataAdviseHolder> data_advise; // created on the first DAdvise
     ViewAdvise view_advise;
     ConnectionPoint events;          // ISorvaneAEvents: one sink
     ConnectionPoint property_notify; // IPropertyNotifySink: any number

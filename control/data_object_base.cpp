@@ -19,8 +19,8 @@ HRESULT check_format(const FORMATETC* format)
     return S_OK;
 }
 
-using UniqueGlobal = UniqueHandle<HGLOBAL, GlobalFree>;
-using UniqueMetafile = UniqueHandle<HMETAFILE, DeleteMetaFile>;
+using UniqueGlobal = win32::UniqueHandle<HGLOBAL, GlobalFree>;
+using UniqueMetafile = win32::UniqueHandle<HMETAFILE, DeleteMetaFile>;
 
 UniqueMetafile record_picture(const IconBitmap& picture)
 {

@@ -15,7 +15,7 @@ namespace sorvanex {
 // How one stored item is handed to the caller; interfaces go out with a reference of their own.
 inline void hand_out(const FORMATETC& item, FORMATETC& out) { out = item; }
 template <class I>
-void hand_out(const ComPtr<I>& item, I*& out)
+void hand_out(const win32::ComPtr<I>& item, I*& out)
 {
     item.copy_to(&out);
 }
@@ -80,6 +80,6 @@ private:
 };
 
 using FormatEnumerator = Enumerator<IEnumFORMATETC, FORMATETC, FORMATETC>;
-using ConnectionPointEnumerator = Enumerator<IEnumConnectionPoints, IConnectionPoint*, ComPtr<IConnectionPoint>>;
+using ConnectionPointEnumerator = Enumerator<IEnumConnectionPoints, IConnectionPoint*, win32::ComPtr<IConnectionPoint>>;
 
 } // namespace sorvanex

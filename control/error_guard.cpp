@@ -23,7 +23,7 @@ std::wstring widen(const std::string& text)
 void set_error_info(const std::string& description) noexcept
 {
     try {
-        ComPtr<ICreateErrorInfo> creator;
+        win32::ComPtr<ICreateErrorInfo> creator;
         if (FAILED(CreateErrorInfo(creator.put()))) return;
         creator->SetGUID(IID_ISorvaneA);
         creator->SetSource(const_cast<LPOLESTR>(L"SorvaneX.SorvaneA"));
@@ -42,7 +42,7 @@ HRESULT report_current_exception() noexcept
 {
     try {
         throw;
-    } catch (const OleError& error) {
+    } catch (const win32::OleError& error) {
         set_error_info(error.what());
         return error.status() < 0 ? error.status() : E_UNEXPECTED;
     } catch (const std::bad_alloc&) {

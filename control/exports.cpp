@@ -4,6 +4,7 @@
 #include "error_guard.h"
 #include "module.h"
 #include "registration.h"
+#include "type_library.h"
 #include "window_class.h"
 
 #include <cwctype>
@@ -55,7 +56,12 @@ extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID iid, 
     return class_factory().QueryInterface(iid, result);
 }
 
-extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() { return module::can_unload() ? S_OK : S_FALSE; }
+extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow()
+{
+    if (!module::can_unload()) return S_FALSE;
+    release_cached_type_library();
+    return S_OK;
+}
 
 extern "C" HRESULT STDAPICALLTYPE DllRegisterServer()
 {

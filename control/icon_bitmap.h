@@ -8,7 +8,7 @@ inline constexpr int icon_size = 32;
 
 class IconBitmap {
 public:
-    IconBitmap(); // throws OleError when the resource is missing
+    IconBitmap(); // throws win32::OleError when the resource is missing
 
     // Draws the picture into the rectangle, scaled to fit it; unscaled for a 32 x 32 one.
     // Drawn straight from the resource, so it works on screens, printers and metafiles alike.

@@ -11,7 +11,7 @@ HRESULT InPlaceActivation::activate(IOleClientSite* client_site, IOleInPlaceActi
 {
     if (!site_) {
         if (!client_site) return E_UNEXPECTED;
-        ComPtr<IOleInPlaceSite> site;
+        win32::ComPtr<IOleInPlaceSite> site;
         if (FAILED(client_site->QueryInterface(IID_IOleInPlaceSite, reinterpret_cast<void**>(site.put()))) || !site)
             return E_NOINTERFACE;
         if (site->CanInPlaceActivate() != S_OK) return E_FAIL;
@@ -52,7 +52,7 @@ HRESULT InPlaceActivation::deactivate()
     if (!site_) return S_OK;
     ui_deactivate();
     window_.park();
-    const ComPtr<IOleInPlaceSite> site = std::move(site_);
+    const win32::ComPtr<IOleInPlaceSite> site = std::move(site_);
     frame_.reset();
     document_.reset();
     return site->OnInPlaceDeactivate();

@@ -22,9 +22,9 @@ public:
 
 private:
     SorvaneWindow& window_;
-    ComPtr<IOleInPlaceSite> site_;
-    ComPtr<IOleInPlaceFrame> frame_;
-    ComPtr<IOleInPlaceUIWindow> document_;
+    win32::ComPtr<IOleInPlaceSite> site_;
+    win32::ComPtr<IOleInPlaceFrame> frame_;
+    win32::ComPtr<IOleInPlaceUIWindow> document_;
     bool ui_active_ = false;
 };
 

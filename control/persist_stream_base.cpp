@@ -8,6 +8,10 @@ namespace sorvanex {
 namespace {
 
 // The saved form: a tag that names the layout, then both flags as 32-bit Booleans.
+// Streams and storages keep only the component's own published properties; a property
+// bag (property_bag_base.cpp) keeps, by name, every read-write property of ISorvaneA,
+// the window's DoubleBuffered, Enabled and Visible included. Saved streams depend on
+// this fixed layout, so the two sets stay apart.
 struct SavedFlags {
     std::uint32_t tag;
     std::int32_t hex_encrypt_strings;
@@ -71,7 +75,7 @@ HRESULT PersistStreamBase::InitNew(IStorage*) { return S_OK; }
 HRESULT PersistStreamBase::Load(IStorage* storage)
 {
     if (!storage) return E_POINTER;
-    ComPtr<IStream> stream;
+    win32::ComPtr<IStream> stream;
     const HRESULT status =
         storage->OpenStream(contents_name, nullptr, STGM_READ | stream_mode, 0, stream.put());
     return FAILED(status) ? status : Load(stream.get());
@@ -80,7 +84,7 @@ HRESULT PersistStreamBase::Load(IStorage* storage)
 HRESULT PersistStreamBase::Save(IStorage* storage, BOOL)
 {
     if (!storage) return E_POINTER;
-    ComPtr<IStream> stream;
+    win32::ComPtr<IStream> stream;
     const HRESULT status =
         storage->CreateStream(contents_name, STGM_CREATE | STGM_WRITE | stream_mode, 0, 0, stream.put());
     return FAILED(status) ? status : Save(stream.get(), TRUE);

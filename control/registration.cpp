@@ -9,6 +9,7 @@
 
 #include <oleauto.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -23,7 +24,16 @@ HRESULT WINAPI UnRegisterTypeLibForUser(REFGUID library, WORD major, WORD minor,
 namespace sorvanex {
 namespace {
 
-const std::wstring class_key = L"CLSID\\{A90A1595-9949-4339-999E-D596977BD473}";
+// The braced form the registry uses; 39 characters always hold it.
+std::wstring guid_text(REFGUID guid)
+{
+    wchar_t text[39] = {};
+    StringFromGUID2(guid, text, 39);
+    return text;
+}
+
+const std::wstring class_id = guid_text(CLSID_SorvaneA);
+const std::wstring class_key = L"CLSID\\" + class_id;
 const std::wstring prog_id = L"SorvaneX.SorvaneA";
 const std::wstring description = L"SorvaneA Control";
 // 0x400 (invisible at run time) with recompose on resize, can't link inside, inside out,
@@ -74,10 +84,10 @@ std::array<Entry, 14> registry_entries()
         {class_key + L"\\InprocServer32", L"", server_path(path)},
         {class_key + L"\\InprocServer32", L"ThreadingModel", L"Apartment"},
         {prog_id, L"", description},
-        {prog_id + L"\\Clsid", L"", L"{A90A1595-9949-4339-999E-D596977BD473}"},
+        {prog_id + L"\\Clsid", L"", class_id},
         {class_key + L"\\ProgID", L"", prog_id},
         {class_key + L"\\Version", L"", L"1.0"},
-        {class_key + L"\\TypeLib", L"", L"{302A780F-01F8-455E-947F-A06AD68F72F3}"},
+        {class_key + L"\\TypeLib", L"", guid_text(LIBID_SorvaneX)},
         {class_key + L"\\MiscStatus", L"", L"0"},
         {class_key + L"\\MiscStatus\\1", L"", misc_status},
         {class_key + L"\\ToolboxBitmap32", L"", path + L",1"},
@@ -87,14 +97,17 @@ std::array<Entry, 14> registry_entries()
     }};
 }
 
-// Innermost first, so that every key is empty when its turn comes.
-const std::array<std::wstring, 13> keys_to_delete = {
-    class_key + L"\\Verb\\0",     class_key + L"\\Verb",       class_key + L"\\Control",
-    class_key + L"\\ToolboxBitmap32", class_key + L"\\MiscStatus\\1", class_key + L"\\MiscStatus",
-    class_key + L"\\TypeLib",     class_key + L"\\Version",    class_key + L"\\ProgID",
-    prog_id + L"\\Clsid",         prog_id,                     class_key + L"\\InprocServer32",
-    class_key,
-};
+// Every key that registration writes, innermost first, so that each is empty when its
+// turn comes.
+std::vector<std::wstring> keys_to_delete()
+{
+    std::vector<std::wstring> keys;
+    for (const Entry& entry : registry_entries())
+        if (std::ranges::find(keys, entry.key) == keys.end()) keys.push_back(entry.key);
+    const auto depth = [](const std::wstring& key) { return std::ranges::count(key, L'\\'); };
+    std::ranges::stable_sort(keys, std::ranges::greater{}, depth);
+    return keys;
+}
 
 void register_type_library(RegistrationScope scope)
 {
@@ -104,7 +117,7 @@ void register_type_library(RegistrationScope scope)
     const HRESULT status = scope == RegistrationScope::all_users
                                ? RegisterTypeLib(library.get(), path.data(), help_folder.data())
                                : RegisterTypeLibForUser(library.get(), path.data(), help_folder.data());
-    if (FAILED(status)) throw OleError(status, "The type library cannot be registered");
+    if (FAILED(status)) throw win32::OleError(status, "The type library cannot be registered");
 }
 
 void unregister_type_library(RegistrationScope scope)
@@ -134,7 +147,7 @@ void unregister_server(RegistrationScope scope)
 {
     unregister_type_library(scope);
     const ClassesRoot root(scope);
-    for (const std::wstring& key : keys_to_delete) delete_registry_key(root.get(), key);
+    for (const std::wstring& key : keys_to_delete()) delete_registry_key(root.get(), key);
 }
 
 } // namespace sorvanex

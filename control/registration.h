@@ -6,7 +6,7 @@ namespace sorvanex {
 // HKEY_CURRENT_USER\Software\Classes and the user's, which needs no administrator.
 enum class RegistrationScope { all_users, current_user };
 
-// Both throw OleError; what was written before a failure stays.
+// Both throw win32::OleError; what was written before a failure stays.
 void register_server(RegistrationScope scope);
 void unregister_server(RegistrationScope scope);
 

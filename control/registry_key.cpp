@@ -7,7 +7,7 @@ namespace {
 
 void check(LSTATUS status, const char* what)
 {
-    if (status != ERROR_SUCCESS) throw OleError(HRESULT_FROM_WIN32(status), what);
+    if (status != ERROR_SUCCESS) throw win32::OleError(HRESULT_FROM_WIN32(status), what);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Registry writes and deletes for registration; any failure throws OleError.
+// Registry writes and deletes for registration; any failure throws win32::OleError.
 #include <windows.h>
 
 #include <string>
@@ -18,7 +18,7 @@ public:
     HKEY get() const { return key_.get(); }
 
 private:
-    UniqueHkey key_;
+    win32::UniqueHkey key_;
 };
 
 // Deletes a key that has no subkeys; a key that is already gone counts as deleted.

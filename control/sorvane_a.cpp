@@ -34,16 +34,16 @@ HRESULT change(Change&& body)
 
 } // namespace
 
-ComPtr<IUnknown> TSorvaneA::create(IUnknown* outer)
+win32::ComPtr<IUnknown> TSorvaneA::create(IUnknown* outer)
 {
     auto* object = new TSorvaneA(outer);
-    return ComPtr<IUnknown>::adopt(&object->inner_);
+    return win32::ComPtr<IUnknown>::adopt(&object->inner_);
 }
 
 TSorvaneA::TSorvaneA(IUnknown* outer)
     : controlling_(outer ? outer : &inner_),
       state_(std::make_unique<ControlState>(*controlling_, *this, [this](IUnknown* sink) {
-          events_sink_ = ComPtr<ISorvaneAEvents>(static_cast<ISorvaneAEvents*>(sink));
+          events_sink_ = win32::ComPtr<ISorvaneAEvents>(static_cast<ISorvaneAEvents*>(sink));
       }))
 {
 }
@@ -96,41 +96,41 @@ void* TSorvaneA::interface_for(REFIID iid)
 
 HRESULT TSorvaneA::EncryptString(BSTR Key, BSTR InString, BSTR* Value)
 {
-    return answer(Value, [&] { return allocate_bstr(state_->component.EncryptString(text_of(Key), text_of(InString))); });
+    return answer(Value, [&] { return win32::allocate_bstr(state_->component.EncryptString(win32::text_of(Key), win32::text_of(InString))); });
 }
 
 HRESULT TSorvaneA::DecryptString(BSTR Key, BSTR InString, BSTR* Value)
 {
-    return answer(Value, [&] { return allocate_bstr(state_->component.DecryptString(text_of(Key), text_of(InString))); });
+    return answer(Value, [&] { return win32::allocate_bstr(state_->component.DecryptString(win32::text_of(Key), win32::text_of(InString))); });
 }
 
 HRESULT TSorvaneA::EncryptFile(BSTR Key, BSTR InPath, BSTR OutPath, LONG* Value)
 {
     return answer(Value, [&] {
-        return LONG{encrypt_file(state_->component, text_of(Key), text_of(InPath), text_of(OutPath))};
+        return LONG{encrypt_file(state_->component, win32::text_of(Key), win32::text_of(InPath), win32::text_of(OutPath))};
     });
 }
 
 HRESULT TSorvaneA::DecryptFile(BSTR Key, BSTR InPath, BSTR OutPath, LONG* Value)
 {
     return answer(Value, [&] {
-        return LONG{decrypt_file(state_->component, text_of(Key), text_of(InPath), text_of(OutPath))};
+        return LONG{decrypt_file(state_->component, win32::text_of(Key), win32::text_of(InPath), win32::text_of(OutPath))};
     });
 }
 
 HRESULT TSorvaneA::WipeFile(BSTR InPath, LONG* Value)
 {
-    return answer(Value, [&] { return LONG{state_->component.WipeFile(text_of(InPath))}; });
+    return answer(Value, [&] { return LONG{state_->component.WipeFile(win32::text_of(InPath))}; });
 }
 
 HRESULT TSorvaneA::StringChecksum(BSTR InString, BSTR* Value)
 {
-    return answer(Value, [&] { return allocate_bstr(state_->component.StringChecksum(text_of(InString))); });
+    return answer(Value, [&] { return win32::allocate_bstr(state_->component.StringChecksum(win32::text_of(InString))); });
 }
 
 HRESULT TSorvaneA::FileChecksum(BSTR InPath, BSTR* Value)
 {
-    return answer(Value, [&] { return allocate_bstr(state_->component.FileChecksum(text_of(InPath))); });
+    return answer(Value, [&] { return win32::allocate_bstr(state_->component.FileChecksum(win32::text_of(InPath))); });
 }
 
 HRESULT TSorvaneA::get_HexEncryptStrings(VARIANT_BOOL* Value)

@@ -39,7 +39,7 @@ class TSorvaneA final : public AutomationBase,
 public:
     // A new object with one reference, returned as its own (non-delegating) IUnknown.
     // outer: the aggregating object, or null. Throws when the object cannot be made.
-    static ComPtr<IUnknown> create(IUnknown* outer);
+    static win32::ComPtr<IUnknown> create(IUnknown* outer);
 
     // IUnknown of every interface: the controlling object's
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** result) override;
@@ -105,7 +105,7 @@ private:
     InnerUnknown inner_{*this};
     IUnknown* const controlling_;
     std::unique_ptr<ControlState> state_;
-    ComPtr<ISorvaneAEvents> events_sink_; // kept for the host; the control fires no events
+    win32::ComPtr<ISorvaneAEvents> events_sink_; // kept for the host; the control fires no events
 };
 
 } // namespace sorvanex

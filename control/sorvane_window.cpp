@@ -12,10 +12,10 @@ bool middle_east_support() { return GetSystemMetrics(SM_MIDEASTENABLED) != 0; }
 } // namespace
 
 SorvaneWindow::SorvaneWindow()
-    : window_(CreateWindowExW(0, control_window_class(procedure), L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
+    : window_(CreateWindowExW(0, control_window_class(BaseWindow::procedure), L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
                               icon_size, icon_size, parking_.window(), nullptr, module::handle(), this))
 {
-    if (!window_) throw OleError(HRESULT_FROM_WIN32(GetLastError()), "The control window cannot be created");
+    if (!window_) throw win32::OleError(HRESULT_FROM_WIN32(GetLastError()), "The control window cannot be created");
 }
 
 void SorvaneWindow::show_in(HWND parent, const RECT& position)
@@ -63,26 +63,17 @@ void SorvaneWindow::paint(HWND window) const
     }
 }
 
-LRESULT CALLBACK SorvaneWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+LRESULT SorvaneWindow::handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) const
 {
-    if (message == WM_NCCREATE) {
-        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<SorvaneWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     switch (message) {
     case WM_ERASEBKGND:
         return 1; // the picture covers the whole window
     case WM_PAINT:
-        if (self) {
-            self->paint(window);
-            return 0;
-        }
-        break;
+        paint(window);
+        return 0;
     default:
-        break;
+        return DefWindowProcW(window, message, wparam, lparam);
     }
-    return DefWindowProcW(window, message, wparam, lparam);
 }
 
 } // namespace sorvanex

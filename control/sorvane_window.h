@@ -3,15 +3,16 @@
 // window state that ISorvaneA exposes.
 #include <windows.h>
 
+#include "base_window.h"
 #include "icon_bitmap.h"
 #include "parking_window.h"
 #include "unique_handle.h"
 
 namespace sorvanex {
 
-class SorvaneWindow {
+class SorvaneWindow : public win32::BaseWindow<SorvaneWindow> {
 public:
-    SorvaneWindow(); // throws OleError when the window cannot be created
+    SorvaneWindow(); // throws win32::OleError when the window cannot be created
     SorvaneWindow(const SorvaneWindow&) = delete;
     SorvaneWindow& operator=(const SorvaneWindow&) = delete;
 
@@ -43,7 +44,8 @@ public:
     long draw_text_bidi_flags_reading_only() const;
 
 private:
-    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    friend class win32::BaseWindow<SorvaneWindow>;
+    LRESULT handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) const;
     void paint(HWND window) const;
 
     enum class BiDiMode { left_to_right, right_to_left, right_to_left_no_align, right_to_left_reading_only };
@@ -52,7 +54,7 @@ private:
 
     ParkingWindowLease parking_;
     IconBitmap picture_;
-    UniqueWindow window_;
+    win32::UniqueWindow window_;
     bool double_buffered_ = false;
     bool subcomponent_ = false; // marks the window as part of another component; nothing reads it here
 };

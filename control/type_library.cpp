@@ -5,22 +5,66 @@
 
 #include <oleauto.h>
 
-namespace sorvanex {
+#include <utility>
 
-ComPtr<ITypeLib> load_own_type_library()
+namespace sorvanex {
+namespace {
+
+// Objects take their type descriptions from one library loaded per module, not one
+// load per object. Apartment threads may create objects at the same time.
+struct CachedLibrary {
+    SRWLOCK lock = SRWLOCK_INIT;
+    win32::ComPtr<ITypeLib> library;
+};
+
+class ExclusiveLock {
+public:
+    explicit ExclusiveLock(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
+    ExclusiveLock(const ExclusiveLock&) = delete;
+    ExclusiveLock& operator=(const ExclusiveLock&) = delete;
+    ~ExclusiveLock() { ReleaseSRWLockExclusive(&lock_); }
+
+private:
+    SRWLOCK& lock_;
+};
+
+CachedLibrary& cached_library()
 {
-    ComPtr<ITypeLib> library;
+    static CachedLibrary cache;
+    return cache;
+}
+
+} // namespace
+
+win32::ComPtr<ITypeLib> load_own_type_library()
+{
+    win32::ComPtr<ITypeLib> library;
     const HRESULT status = LoadTypeLibEx(module::path().c_str(), REGKIND_NONE, library.put());
-    if (FAILED(status)) throw OleError(status, "The type library of SorvaneX cannot be loaded");
+    if (FAILED(status)) throw win32::OleError(status, "The type library of SorvaneX cannot be loaded");
     return library;
 }
 
-ComPtr<ITypeInfo> own_type_info(REFGUID guid)
+win32::ComPtr<ITypeInfo> own_type_info(REFGUID guid)
 {
-    ComPtr<ITypeInfo> info;
-    const HRESULT status = load_own_type_library()->GetTypeInfoOfGuid(guid, info.put());
-    if (FAILED(status)) throw OleError(status, "The type library of SorvaneX lacks a type");
+    win32::ComPtr<ITypeLib> library;
+    {
+        CachedLibrary& cache = cached_library();
+        const ExclusiveLock hold(cache.lock);
+        if (!cache.library) cache.library = load_own_type_library();
+        library = cache.library;
+    }
+
+    win32::ComPtr<ITypeInfo> info;
+    const HRESULT status = library->GetTypeInfoOfGuid(guid, info.put());
+    if (FAILED(status)) throw win32::OleError(status, "The type library of SorvaneX lacks a type");
     return info;
+}
+
+void release_cached_type_library()
+{
+    CachedLibrary& cache = cached_library();
+    const ExclusiveLock hold(cache.lock);
+    cache.library.reset();
 }
 
 } // namespace sorvanex

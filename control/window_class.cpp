@@ -1,6 +1,6 @@
 #include "window_class.h"
 
-#include "error_guard.h"
+#include "class_registration.h"
 #include "module.h"
 
 namespace sorvanex {
@@ -9,25 +9,19 @@ namespace {
 constexpr wchar_t parking_name[] = L"SorvaneXParking";
 constexpr wchar_t control_name[] = L"SorvaneXControl";
 
-const wchar_t* ensure_registered(const wchar_t* name, WNDPROC procedure)
-{
-    WNDCLASSEXW description{};
-    description.cbSize = sizeof description;
-    if (GetClassInfoExW(module::handle(), name, &description)) return name;
-    description.lpfnWndProc = procedure;
-    description.hInstance = module::handle();
-    description.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
-    description.lpszClassName = name;
-    if (!RegisterClassExW(&description))
-        throw OleError(HRESULT_FROM_WIN32(GetLastError()), "A window class cannot be registered");
-    return name;
-}
-
 } // namespace
 
-const wchar_t* parking_window_class() { return ensure_registered(parking_name, DefWindowProcW); }
+const wchar_t* parking_window_class()
+{
+    win32::ensure_window_class(module::handle(), parking_name, DefWindowProcW);
+    return parking_name;
+}
 
-const wchar_t* control_window_class(WNDPROC procedure) { return ensure_registered(control_name, procedure); }
+const wchar_t* control_window_class(WNDPROC procedure)
+{
+    win32::ensure_window_class(module::handle(), control_name, procedure);
+    return control_name;
+}
 
 void unregister_window_classes()
 {

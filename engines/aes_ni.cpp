@@ -1,21 +1,18 @@
-// AES with the AES-NI instructions. Only these functions carry the target attribute,
-// so the rest of the program still runs on any x86 processor.
+// AES with the AES-NI instructions.
 #include "aes_kernels.h"
+#include "intrinsics.h"
 
 #if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-
-#define SORVANE_AESNI __attribute__((target("aes,sse4.1")))
 
 namespace sorvane::aes {
 namespace {
 
-SORVANE_AESNI inline __m128i load_block(const std::uint8_t* p)
+SORVANE_TARGET_AESNI inline __m128i load_block(const std::uint8_t* p)
 {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
-SORVANE_AESNI inline void store_block(std::uint8_t* p, __m128i block)
+SORVANE_TARGET_AESNI inline void store_block(std::uint8_t* p, __m128i block)
 {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), block);
 }
@@ -24,7 +21,7 @@ template <unsigned Rounds>
 struct Schedule {
     __m128i key[Rounds + 1];
 
-    SORVANE_AESNI explicit Schedule(const RoundKeys& keys)
+    SORVANE_TARGET_AESNI explicit Schedule(const RoundKeys& keys)
     {
 #pragma GCC unroll 15
         for (unsigned r = 0; r <= Rounds; ++r)
@@ -33,7 +30,7 @@ struct Schedule {
 };
 
 template <unsigned Rounds>
-SORVANE_AESNI inline __m128i encrypt(const Schedule<Rounds>& s, __m128i block_xored_with_key0)
+SORVANE_TARGET_AESNI inline __m128i encrypt(const Schedule<Rounds>& s, __m128i block_xored_with_key0)
 {
     __m128i x = block_xored_with_key0;
 #pragma GCC unroll 14
@@ -43,7 +40,7 @@ SORVANE_AESNI inline __m128i encrypt(const Schedule<Rounds>& s, __m128i block_xo
 }
 
 template <unsigned Rounds>
-SORVANE_AESNI inline __m128i decrypt(const Schedule<Rounds>& s, __m128i block)
+SORVANE_TARGET_AESNI inline __m128i decrypt(const Schedule<Rounds>& s, __m128i block)
 {
     __m128i x = _mm_xor_si128(block, s.key[Rounds]);
 #pragma GCC unroll 14
@@ -57,7 +54,7 @@ SORVANE_AESNI inline __m128i decrypt(const Schedule<Rounds>& s, __m128i block)
 // the last round key, which leaves no XOR between the AES instructions of two blocks;
 // the ciphertext is recovered off the chain by removing the same value again.
 template <unsigned Rounds>
-SORVANE_AESNI void cbc_encrypt_n(const RoundKeys& keys, std::uint8_t chain[16], const std::uint8_t* in,
+SORVANE_TARGET_AESNI void cbc_encrypt_n(const RoundKeys& keys, std::uint8_t chain[16], const std::uint8_t* in,
                                  std::uint8_t* out, std::size_t blocks)
 {
     if (blocks == 0)
@@ -83,7 +80,7 @@ SORVANE_AESNI void cbc_encrypt_n(const RoundKeys& keys, std::uint8_t chain[16], 
 // hide the latency of the AES instructions. All eight inputs are loaded before any
 // output is stored, which keeps in-place operation correct.
 template <unsigned Rounds>
-SORVANE_AESNI void cbc_decrypt_n(const RoundKeys& keys, std::uint8_t chain[16], const std::uint8_t* in,
+SORVANE_TARGET_AESNI void cbc_decrypt_n(const RoundKeys& keys, std::uint8_t chain[16], const std::uint8_t* in,
                                  std::uint8_t* out, std::size_t blocks)
 {
     constexpr std::size_t lanes = 8;
@@ -119,7 +116,7 @@ SORVANE_AESNI void cbc_decrypt_n(const RoundKeys& keys, std::uint8_t chain[16], 
 }
 
 template <unsigned Rounds>
-SORVANE_AESNI void encrypt_block_n(const RoundKeys& keys, const std::uint8_t in[16], std::uint8_t out[16])
+SORVANE_TARGET_AESNI void encrypt_block_n(const RoundKeys& keys, const std::uint8_t in[16], std::uint8_t out[16])
 {
     const Schedule<Rounds> s(keys);
     const __m128i x = _mm_xor_si128(load_block(in), s.key[0]);
@@ -127,7 +124,7 @@ SORVANE_AESNI void encrypt_block_n(const RoundKeys& keys, const std::uint8_t in[
 }
 
 template <unsigned Rounds>
-SORVANE_AESNI void decrypt_block_n(const RoundKeys& keys, const std::uint8_t in[16], std::uint8_t out[16])
+SORVANE_TARGET_AESNI void decrypt_block_n(const RoundKeys& keys, const std::uint8_t in[16], std::uint8_t out[16])
 {
     const Schedule<Rounds> s(keys);
     store_block(out, decrypt(s, load_block(in)));

@@ -1,17 +1,16 @@
 // SHA-256 compression with the Intel SHA extensions. The state lives in two registers
 // as ABEF and CDGH, the layout SHA256RNDS2 works on; the message schedule never
 // leaves registers.
+#include "intrinsics.h"
 #include "sha256_kernels.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include "sha256_constants.h"
 
-#include <immintrin.h>
-
 namespace sorvane::sha256 {
 namespace {
 
-__attribute__((target("sha,sse4.1,ssse3")))
+SORVANE_TARGET_SHANI
 void compress(std::uint32_t state[8], const std::uint8_t* data, std::size_t blocks)
 {
     const __m128i byte_swap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);

@@ -22,7 +22,7 @@ TSorvaneA::~TSorvaneA()
 // The control asks for its client site before its state is initialised.
 void TSorvaneA::set_up()
 {
-    site_ = ComPtr<ControlSite>::adopt(new ControlSite([this](DISPID id) { on_property_changed(id); }));
+    site_ = win32::ComPtr<ControlSite>::adopt(new ControlSite([this](DISPID id) { on_property_changed(id); }));
     HRESULT status = object_->SetClientSite(site_.get());
     if (FAILED(status)) raise_ole_error(status, object_.get(), IID_IOleObject);
     if (auto persist = object_.query<IPersistStreamInit>()) {
@@ -33,7 +33,7 @@ void TSorvaneA::set_up()
     if (FAILED(status)) raise_status(status);
     // Hearing the control's own changes of Enabled is a courtesy the control may not offer.
     if (auto container = object_.query<IConnectionPointContainer>()) {
-        ComPtr<IConnectionPoint> point;
+        win32::ComPtr<IConnectionPoint> point;
         if (SUCCEEDED(container->FindConnectionPoint(IID_IPropertyNotifySink, point.put())) &&
             SUCCEEDED(point->Advise(static_cast<IPropertyNotifySink*>(site_.get()), &notification_cookie_)))
             notifications_ = point;
@@ -47,10 +47,10 @@ IDispatch* TSorvaneA::automation_object()
     return dispatch_.get();
 }
 
-ComPtr<ISorvaneA> TSorvaneA::DefaultIntf()
+win32::ComPtr<ISorvaneA> TSorvaneA::DefaultIntf()
 {
     if (!FDefaultIntf) {
-        ComPtr<ISorvaneA> intf;
+        win32::ComPtr<ISorvaneA> intf;
         automation_object()->QueryInterface(IID_ISorvaneA, reinterpret_cast<void**>(intf.put()));
         if (!intf) throw AppError(L"Interface not supported");
         FDefaultIntf = intf;
@@ -58,16 +58,16 @@ ComPtr<ISorvaneA> TSorvaneA::DefaultIntf()
     return FDefaultIntf;
 }
 
-Bstr TSorvaneA::EncryptString(BSTR Key, BSTR InString)
+win32::Bstr TSorvaneA::EncryptString(BSTR Key, BSTR InString)
 {
-    Bstr value;
+    win32::Bstr value;
     call(&ISorvaneA::EncryptString, Key, InString, value.put());
     return value;
 }
 
-Bstr TSorvaneA::DecryptString(BSTR Key, BSTR InString)
+win32::Bstr TSorvaneA::DecryptString(BSTR Key, BSTR InString)
 {
-    Bstr value;
+    win32::Bstr value;
     call(&ISorvaneA::DecryptString, Key, InString, value.put());
     return value;
 }
@@ -93,16 +93,16 @@ long TSorvaneA::WipeFile(BSTR InPath)
     return value;
 }
 
-Bstr TSorvaneA::StringChecksum(BSTR InString)
+win32::Bstr TSorvaneA::StringChecksum(BSTR InString)
 {
-    Bstr value;
+    win32::Bstr value;
     call(&ISorvaneA::StringChecksum, InString, value.put());
     return value;
 }
 
-Bstr TSorvaneA::FileChecksum(BSTR InPath)
+win32::Bstr TSorvaneA::FileChecksum(BSTR InPath)
 {
-    Bstr value;
+    win32::Bstr value;
     call(&ISorvaneA::FileChecksum, InPath, value.put());
     return value;
 }

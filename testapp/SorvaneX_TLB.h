@@ -12,8 +12,8 @@
 
 namespace testsorvane {
 
-using sorvanex::Bstr;
-using sorvanex::ComPtr;
+using win32::Bstr;
+using win32::ComPtr;
 
 class TSorvaneA {
 public:
@@ -24,13 +24,13 @@ public:
     ~TSorvaneA();
 
     // The seven operations. A failure HRESULT is raised as an OleException.
-    Bstr EncryptString(BSTR Key, BSTR InString);
-    Bstr DecryptString(BSTR Key, BSTR InString);
+    win32::Bstr EncryptString(BSTR Key, BSTR InString);
+    win32::Bstr DecryptString(BSTR Key, BSTR InString);
     long EncryptFile(BSTR Key, BSTR InPath, BSTR OutPath);
     long DecryptFile(BSTR Key, BSTR InPath, BSTR OutPath);
     long WipeFile(BSTR InPath);
-    Bstr StringChecksum(BSTR InString);
-    Bstr FileChecksum(BSTR InPath);
+    win32::Bstr StringChecksum(BSTR InString);
+    win32::Bstr FileChecksum(BSTR InPath);
 
     // Kept only in the control: every access goes through IDispatch.
     void SetHexEncryptStrings(bool value);
@@ -41,7 +41,7 @@ public:
     void SetEnabled(bool value);
 
     // ISorvaneA, fetched on first use and then kept.
-    ComPtr<ISorvaneA> DefaultIntf();
+    win32::ComPtr<ISorvaneA> DefaultIntf();
 
 private:
     IDispatch* automation_object();
@@ -53,17 +53,17 @@ private:
     template <class Method, class... Arguments>
     void call(Method method, Arguments... arguments)
     {
-        ComPtr<ISorvaneA> intf = DefaultIntf();
+        win32::ComPtr<ISorvaneA> intf = DefaultIntf();
         HRESULT status = (intf.get()->*method)(arguments...);
         if (FAILED(status)) raise_ole_error(status, intf.get(), IID_ISorvaneA);
     }
 
-    ComPtr<IOleObject> object_;
-    ComPtr<ControlSite> site_;
-    ComPtr<IDispatch> dispatch_;
-    ComPtr<IConnectionPoint> notifications_;
+    win32::ComPtr<IOleObject> object_;
+    win32::ComPtr<ControlSite> site_;
+    win32::ComPtr<IDispatch> dispatch_;
+    win32::ComPtr<IConnectionPoint> notifications_;
     DWORD notification_cookie_ = 0;
-    ComPtr<ISorvaneA> FDefaultIntf;
+    win32::ComPtr<ISorvaneA> FDefaultIntf;
     bool enabled_ = true;
 };
 

@@ -5,11 +5,11 @@
 #include <windowsx.h>
 
 #include "ansi_text.h"
+#include "class_registration.h"
 #include "element_ids.h"
 #include "error_report.h"
 #include "ini_fields.h"
 #include "page_layouts.h"
-#include "window_class.h"
 
 namespace testsorvane {
 
@@ -26,9 +26,9 @@ constexpr COLORREF page_colour = RGB(244, 250, 251);
 constexpr COLORREF caption_colour = RGB(43, 53, 77);
 constexpr int list_item_height = 30;
 
-constexpr PanelStyle header_panel{white, BDR_RAISEDINNER};
-constexpr PanelStyle page_panel{page_colour, BDR_RAISEDOUTER};
-constexpr PanelStyle page_area{page_colour, 0};
+constexpr PanelStyle header_panel{{}, white, BDR_RAISEDINNER};
+constexpr PanelStyle page_panel{{}, page_colour, BDR_RAISEDOUTER};
+constexpr PanelStyle page_area{{}, page_colour, 0};
 
 constexpr ListColours properties_colours{RGB(242, 213, 204), RGB(255, 236, 236)};
 constexpr ListColours methods_colours{RGB(189, 213, 223), RGB(234, 241, 244)};
@@ -60,7 +60,7 @@ int edit_of_speed_button(int button_number)
 TForm1::TForm1(HINSTANCE instance, TconHTMLHelp& help) : help_(help)
 {
     register_panel_class(instance);
-    register_window_class(instance, form_class, window_procedure);
+    win32::ensure_window_class(instance, form_class, procedure);
 
     constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
     RECT frame = place(0, 0, client_size.cx, client_size.cy);
@@ -80,23 +80,6 @@ TForm1::~TForm1()
     if (window_) DestroyWindow(window_);
 }
 
-LRESULT CALLBACK TForm1::window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
-{
-    if (message == WM_NCCREATE) {
-        auto form = static_cast<TForm1*>(reinterpret_cast<const CREATESTRUCTW*>(lparam)->lpCreateParams);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-        form->window_ = window;
-    }
-    auto form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!form) return DefWindowProcW(window, message, wparam, lparam);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        form->window_ = nullptr;
-        return DefWindowProcW(window, message, wparam, lparam);
-    }
-    return form->handle_message(message, wparam, lparam);
-}
-
 LRESULT CALLBACK TForm1::list_procedure(HWND list, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR list_number,
                                         DWORD_PTR form)
 {
@@ -106,9 +89,11 @@ LRESULT CALLBACK TForm1::list_procedure(HWND list, UINT message, WPARAM wparam, 
     return DefSubclassProc(list, message, wparam, lparam);
 }
 
-LRESULT TForm1::handle_message(UINT message, WPARAM wparam, LPARAM lparam)
+LRESULT TForm1::handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     switch (message) {
+    case WM_NCCREATE: window_ = window; break;
+    case WM_NCDESTROY: window_ = nullptr; return DefWindowProcW(window, message, wparam, lparam);
     case WM_CREATE: create_elements(); return 0;
     case WM_ERASEBKGND: {
         RECT area;

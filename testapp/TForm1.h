@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "SorvaneX_TLB.h"
+#include "base_window.h"
 #include "conHTMLHelp.h"
 #include "fonts.h"
 #include "painting.h"
@@ -16,7 +17,7 @@
 
 namespace testsorvane {
 
-class TForm1 {
+class TForm1 : public win32::BaseWindow<TForm1> {
 public:
     // Creates OC first, so that a control that cannot be created stops start-up before any
     // window appears; raises what TSorvaneA raises.
@@ -28,10 +29,10 @@ public:
     HWND handle() const { return window_; }
 
 private:
-    static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    friend class win32::BaseWindow<TForm1>;
     static LRESULT CALLBACK list_procedure(HWND list, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR list_number,
                                            DWORD_PTR form);
-    LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
     void create_elements();
     void create_header();

@@ -2,14 +2,14 @@
 
 namespace testsorvane {
 
-sorvanex::Bstr wide_from_ansi(const std::string& text)
+win32::Bstr wide_from_ansi(const std::string& text)
 {
     if (text.empty()) return {};
     int size = static_cast<int>(text.size());
     int length = MultiByteToWideChar(CP_THREAD_ACP, 0, text.data(), size, nullptr, 0);
     std::u16string wide(static_cast<size_t>(length), u'\0');
     MultiByteToWideChar(CP_THREAD_ACP, 0, text.data(), size, reinterpret_cast<wchar_t*>(wide.data()), length);
-    return sorvanex::Bstr(wide);
+    return win32::Bstr(wide);
 }
 
 std::string ansi_from_wide(BSTR text)

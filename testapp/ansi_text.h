@@ -10,7 +10,7 @@
 namespace testsorvane {
 
 // An empty text becomes a null BSTR.
-sorvanex::Bstr wide_from_ansi(const std::string& text);
+win32::Bstr wide_from_ansi(const std::string& text);
 std::string ansi_from_wide(BSTR text);
 
 } // namespace testsorvane

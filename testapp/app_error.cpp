@@ -9,21 +9,21 @@
 
 namespace testsorvane {
 
-using sorvanex::Bstr;
-using sorvanex::ComPtr;
+using win32::Bstr;
+using win32::ComPtr;
 
 std::wstring wide_of(BSTR text) { return text ? std::wstring(text, SysStringLen(text)) : std::wstring(); }
 
 namespace {
 
 // Error information belongs to the failed call only if the object says it sets it.
-ComPtr<IErrorInfo> error_info_of(IUnknown* object, REFIID iid)
+win32::ComPtr<IErrorInfo> error_info_of(IUnknown* object, REFIID iid)
 {
-    ComPtr<ISupportErrorInfo> support;
+    win32::ComPtr<ISupportErrorInfo> support;
     if (!object || FAILED(object->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(support.put()))))
         return {};
     if (support->InterfaceSupportsErrorInfo(iid) != S_OK) return {};
-    ComPtr<IErrorInfo> info;
+    win32::ComPtr<IErrorInfo> info;
     if (GetErrorInfo(0, info.put()) != S_OK) return {};
     return info;
 }
@@ -50,10 +50,10 @@ void raise_ole_error(HRESULT status, IUnknown* object, REFIID iid)
 {
     std::wstring description;
     std::wstring source;
-    if (ComPtr<IErrorInfo> info = error_info_of(object, iid)) {
-        Bstr text;
+    if (win32::ComPtr<IErrorInfo> info = error_info_of(object, iid)) {
+        win32::Bstr text;
         if (SUCCEEDED(info->GetDescription(text.put()))) description = wide_of(text.get());
-        Bstr origin;
+        win32::Bstr origin;
         if (SUCCEEDED(info->GetSource(origin.put()))) source = wide_of(origin.get());
     }
     if (description.empty()) description = system_message(status);

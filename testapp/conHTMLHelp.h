@@ -28,7 +28,7 @@ public:
     void help(HWND owner, const std::string& help_file, UINT help_command, DWORD_PTR data);
 
 private:
-    using UniqueModule = sorvanex::UniqueHandle<HMODULE, FreeLibrary>;
+    using UniqueModule = win32::UniqueHandle<HMODULE, FreeLibrary>;
     using HtmlHelpA_t = HWND(WINAPI*)(HWND, LPCSTR, UINT, DWORD_PTR);
     UniqueModule hhctrl_;
     HtmlHelpA_t html_help_ = nullptr;

@@ -16,7 +16,7 @@ public:
     HFONT operator[](Font font) const { return fonts_[static_cast<size_t>(font)].get(); }
 
 private:
-    std::array<UniqueFont, static_cast<size_t>(Font::count)> fonts_;
+    std::array<win32::UniqueFont, static_cast<size_t>(Font::count)> fonts_;
 };
 
 } // namespace testsorvane

@@ -29,9 +29,9 @@ void polygon(HDC dc, POINT origin, std::initializer_list<POINT> points, COLORREF
     POINT placed[8];
     int count = 0;
     for (POINT point : points) placed[count++] = {origin.x + point.x, origin.y + point.y};
-    UniqueBrush brush(CreateSolidBrush(colour));
-    SelectedObject brush_in(dc, brush.get());
-    SelectedObject pen_in(dc, GetStockObject(BLACK_PEN));
+    win32::UniqueBrush brush(CreateSolidBrush(colour));
+    win32::SelectedObject brush_in(dc, brush.get());
+    win32::SelectedObject pen_in(dc, GetStockObject(BLACK_PEN));
     Polygon(dc, placed, count);
 }
 
@@ -49,7 +49,7 @@ void draw_label(const DRAWITEMSTRUCT& item, const LabelStyle& style)
     RECT area = item.rcItem;
     fill(dc, area, style.background);
     std::wstring text = window_text(item.hwndItem);
-    SelectedObject font_in(dc, style.font);
+    win32::SelectedObject font_in(dc, style.font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, style.text);
     UINT format = style.format | DT_NOPREFIX;
@@ -112,10 +112,10 @@ void draw_padlock(const DRAWITEMSTRUCT& item, COLORREF background)
     const int x = area.left;
     const int y = area.top;
     // The shackle: a thick arch above the body.
-    UniquePen shackle(CreatePen(PS_SOLID, 4, RGB(112, 128, 144)));
+    win32::UniquePen shackle(CreatePen(PS_SOLID, 4, RGB(112, 128, 144)));
     {
-        SelectedObject pen_in(dc, shackle.get());
-        SelectedObject brush_in(dc, GetStockObject(NULL_BRUSH));
+        win32::SelectedObject pen_in(dc, shackle.get());
+        win32::SelectedObject brush_in(dc, GetStockObject(NULL_BRUSH));
         Arc(dc, x + 8, y + 2, x + 24, y + 20, x + 24, y + 11, x + 8, y + 11);
         MoveToEx(dc, x + 9, y + 11, nullptr);
         LineTo(dc, x + 9, y + 16);

@@ -1,7 +1,7 @@
 #include "panel_window.h"
 
+#include "class_registration.h"
 #include "painting.h"
-#include "window_class.h"
 
 namespace testsorvane {
 
@@ -9,28 +9,19 @@ namespace {
 
 constexpr const wchar_t* panel_class = L"SorvanePanel";
 
-const PanelStyle& style_of(HWND panel)
-{
-    return *reinterpret_cast<const PanelStyle*>(GetWindowLongPtrW(panel, GWLP_USERDATA));
-}
+} // namespace
 
-void paint(HWND panel, HDC dc)
+void PanelStyle::paint(HWND panel, HDC dc) const
 {
     RECT area;
     GetClientRect(panel, &area);
-    const PanelStyle& style = style_of(panel);
-    fill(dc, area, style.colour);
-    if (style.bevel) DrawEdge(dc, &area, style.bevel, BF_RECT);
+    fill(dc, area, colour);
+    if (bevel) DrawEdge(dc, &area, bevel, BF_RECT);
 }
 
-LRESULT CALLBACK panel_procedure(HWND panel, UINT message, WPARAM wparam, LPARAM lparam)
+LRESULT PanelStyle::handle_message(HWND panel, UINT message, WPARAM wparam, LPARAM lparam) const
 {
     switch (message) {
-    case WM_NCCREATE: {
-        auto create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-        SetWindowLongPtrW(panel, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-        break;
-    }
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;
@@ -53,11 +44,9 @@ LRESULT CALLBACK panel_procedure(HWND panel, UINT message, WPARAM wparam, LPARAM
     return DefWindowProcW(panel, message, wparam, lparam);
 }
 
-} // namespace
-
 void register_panel_class(HINSTANCE instance)
 {
-    register_window_class(instance, panel_class, panel_procedure);
+    win32::ensure_window_class(instance, panel_class, PanelStyle::procedure);
 }
 
 HWND create_panel(HWND parent, int id, const RECT& place, const PanelStyle& style)

@@ -1,12 +1,14 @@
 #pragma once
 // What the method pages show for the control's results.
+#include "result_codes.h"
+
 #include <string>
 
 namespace testsorvane {
 
-enum class FileOperation { encrypt, decrypt, wipe };
+using sorvane::FileOperation;
 
-// "0 = Successfully encrypted" and so on; an unlisted code shows as its number.
+// The control's own result texts; a code the operation never returns shows as its number.
 std::string result_code_text(FileOperation operation, long code);
 
 // A checksum as two groups split after the 32nd character, so that a hex checksum

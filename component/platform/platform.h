@@ -1,6 +1,9 @@
 #pragma once
 // What the component needs from the operating system. One implementation per
-// platform: platform_windows.cpp and platform_posix.cpp.
+// platform: platform_windows.cpp and platform_posix.cpp. Only regular disk files are
+// opened: devices, pipes and FIFOs are refused.
+#include "native_path.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,12 +22,14 @@ public:
     ~File();
 
     // An existing file, for reading.
-    static std::optional<File> open_for_reading(std::u16string_view path);
-    // An existing, writable file, for reading and writing. A file marked read-only fails.
-    static std::optional<File> open_for_overwrite(std::u16string_view path);
-    // A new file, or an existing one emptied. An existing file that is held open
-    // elsewhere is left exactly as it was.
-    static std::optional<File> create(std::u16string_view path);
+    static std::optional<File> open_for_reading(const NativePath& path);
+    static std::optional<File> open_for_reading(std::u16string_view path)
+    {
+        return open_for_reading(NativePath::from_utf16(path));
+    }
+    // An existing, writable file, for reading and writing. A file marked read-only
+    // fails, and so does a symbolic link (or any reparse point): the link is not followed.
+    static std::optional<File> open_for_overwrite(const NativePath& path);
 
     // Fills the buffer unless the end comes first; the count read, or nothing on failure.
     std::optional<std::size_t> read(void* buffer, std::size_t size);
@@ -33,25 +38,63 @@ public:
     bool flush_to_device();
     bool rewind();
     std::optional<std::uint64_t> size();
-    void close();
+    // False when the system reports that the close failed (written data may be lost).
+    bool close();
 
     struct Handle; // the platform's handle, opaque here
     explicit File(std::unique_ptr<Handle> handle);
+    const Handle& handle() const { return *handle_; }
 
 private:
     std::unique_ptr<Handle> handle_;
 };
 
-bool delete_file(std::u16string_view path);
-// Creates every missing folder of the path's folder part, outermost first. Failures are
-// left for the following create to report.
-void create_parent_folders(std::u16string_view path);
+// An output that takes the place of its path only once it is complete. It is written
+// to a new temporary file ".sorvane-XXXXXX.tmp" in the path's folder, created
+// exclusively (readable by its owner only on POSIX), and renamed over the path in one
+// step after it reached the device. Until then the path is exactly as it was; an
+// output abandoned before commit() removes its temporary file and the folders it made.
+class PendingOutput {
+public:
+    // Nothing when the path cannot be replaced: it is `input` itself (under any name),
+    // is read-only, held open elsewhere, or not a regular file; or no temporary file can
+    // be made beside it. Missing folders of the path are created first.
+    static std::optional<PendingOutput> begin(const NativePath& path, const File& input);
+    PendingOutput(PendingOutput&&) noexcept;
+    PendingOutput& operator=(PendingOutput&&) noexcept;
+    ~PendingOutput();
+
+    bool write(const void* buffer, std::size_t size);
+    // Flushes, closes and puts the file in place. False leaves the path as it was.
+    bool commit();
+
+    struct State;
+    explicit PendingOutput(std::unique_ptr<State> state);
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+bool delete_file(const NativePath& path);
 void sleep_milliseconds(unsigned milliseconds);
+
+// For a program that owns its process (the command-line tool): from now on an
+// interruption (SIGINT, SIGTERM, SIGHUP; a console break on Windows) removes the
+// pending output's temporary file and exits with 128 + the signal's number. A file
+// that grows past the file-size limit (RLIMIT_FSIZE) is then a failed write.
+void remove_pending_output_on_interrupt();
 
 // The 8-bit form: one conversion per UTF-16 code unit through the ANSI code page
 // (Windows-1252 off Windows); characters the code page lacks become its default "?".
+// A multi-byte code page gives more bytes than code units.
 std::string to_8bit(std::u16string_view text);
-// Byte text: each byte becomes the character the same code page gives it.
+// The text whose 8-bit form is `bytes`, read through the same code page.
 std::u16string from_8bit(std::string_view bytes);
+
+// Byte text: one character per byte, and back. Under a single-byte code page a byte is
+// the character the code page gives it, as stored strings expect. A multi-byte code page
+// would join or drop bytes, so there byte b is the character U+00bb.
+std::u16string byte_text(std::string_view bytes);
+std::string bytes_of_byte_text(std::u16string_view text);
 
 } // namespace sorvane::platform

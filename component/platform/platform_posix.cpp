@@ -1,6 +1,7 @@
 // POSIX rendering of the component's file access. "No sharing" is an exclusive
 // flock taken at open: flock locks belong to the open file description, so two opens
 // conflict even within one process, as two Windows opens with share mode 0 would.
+// Paths are the caller's bytes, handed to the system unchanged.
 #include "platform.h"
 
 #include "folder_prefixes.h"
@@ -8,12 +9,18 @@
 #include "text/windows_1252.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace sorvane::platform {
 
@@ -40,30 +47,17 @@ bool well_formed(std::u16string_view text)
     return true;
 }
 
-// A lone surrogate has no UTF-8 form; converting it would put U+FFFD in its place and
-// name a different file. Such a path becomes the empty name, which opens nothing.
-// "\" separates folders as on Windows, so that the folders prepared for an output and
-// the file then created agree on where it lives.
-std::string native_path(std::u16string_view path)
-{
-    if (!well_formed(path))
-        return {};
-    std::string name = utf16_to_utf8(path);
-    std::ranges::replace(name, '\\', '/');
-    return name;
-}
-
 // Tests and services often run as root, where permission bits do not stop writes; a
 // file with no write bit at all counts as read-only, as the read-only attribute would.
 bool marked_read_only(const struct stat& info) { return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
 // Opens without waiting: a FIFO with no writer would otherwise block the open forever.
 // What is opened is then checked to be a regular file, which reads and writes normally.
-int open_retrying(const std::string& path, int flags, mode_t mode = 0)
+int open_retrying(const char* path, int flags)
 {
     int fd;
     do
-        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
+        fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK);
     while (fd < 0 && errno == EINTR);
     if (fd >= 0)
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -74,50 +68,86 @@ bool lock_exclusively(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
 
 bool is_regular(int fd, struct stat& info) { return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode); }
 
+bool write_all(int fd, const void* buffer, std::size_t size)
+{
+    auto source = static_cast<const char*>(buffer);
+    while (size > 0) {
+        const ssize_t put = ::write(fd, source, size);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        source += put;
+        size -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+// A close that fails may have lost written data (NFS reports write errors there).
+// EINTR leaves the descriptor closed on Linux, so it is not retried.
+bool close_checked(int& fd)
+{
+    const bool closed = ::close(fd) == 0;
+    fd = -1;
+    return closed;
+}
+
+std::optional<File> open_checked(const NativePath& path, int flags, bool writable)
+{
+    auto handle = std::make_unique<File::Handle>();
+    handle->fd = open_retrying(path.c_str(), flags);
+    struct stat info {};
+    if (handle->fd < 0 || !is_regular(handle->fd, info) || (writable && marked_read_only(info)) ||
+        !lock_exclusively(handle->fd))
+        return std::nullopt;
+    return File(std::move(handle));
+}
+
+// The temporary file an interruption removes. Written only while `armed` is false, so
+// that the signal handler reads a whole name; unlink and _exit are async-signal-safe.
+char interrupted_temporary[PATH_MAX];
+std::atomic<bool> interrupted_temporary_armed{false};
+std::atomic<bool> interrupt_cleanup_wanted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void on_interrupt(int signal_number)
+{
+    if (interrupted_temporary_armed.load())
+        ::unlink(interrupted_temporary);
+    ::_exit(128 + signal_number);
+}
+
+void arm_interrupt_cleanup(const std::string& temporary)
+{
+    if (!interrupt_cleanup_wanted.load() || temporary.size() >= sizeof interrupted_temporary)
+        return;
+    std::memcpy(interrupted_temporary, temporary.c_str(), temporary.size() + 1);
+    interrupted_temporary_armed.store(true);
+}
+
+void disarm_interrupt_cleanup() { interrupted_temporary_armed.store(false); }
+
 } // namespace
+
+NativePath NativePath::from_utf16(std::u16string_view path)
+{
+    if (!well_formed(path))
+        return {};
+    return NativePath(utf16_to_utf8(path));
+}
+
+NativePath NativePath::from_argument(std::string_view argument) { return NativePath(std::string(argument)); }
 
 File::File(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) {}
 File::File(File&&) noexcept = default;
 File& File::operator=(File&&) noexcept = default;
 File::~File() = default;
 
-std::optional<File> File::open_for_reading(std::u16string_view path)
-{
-    auto handle = std::make_unique<Handle>();
-    handle->fd = open_retrying(native_path(path), O_RDONLY);
-    struct stat info {};
-    if (handle->fd < 0 || !is_regular(handle->fd, info) || !lock_exclusively(handle->fd))
-        return std::nullopt;
-    return File(std::move(handle));
-}
+std::optional<File> File::open_for_reading(const NativePath& path) { return open_checked(path, O_RDONLY, false); }
 
-std::optional<File> File::open_for_overwrite(std::u16string_view path)
+std::optional<File> File::open_for_overwrite(const NativePath& path)
 {
-    auto handle = std::make_unique<Handle>();
-    handle->fd = open_retrying(native_path(path), O_RDWR);
-    struct stat info {};
-    if (handle->fd < 0 || !is_regular(handle->fd, info) || marked_read_only(info) || !lock_exclusively(handle->fd))
-        return std::nullopt;
-    return File(std::move(handle));
-}
-
-std::optional<File> File::create(std::u16string_view path)
-{
-    const std::string name = native_path(path);
-    auto handle = std::make_unique<Handle>();
-    handle->fd = open_retrying(name, O_RDWR | O_CREAT | O_EXCL, 0666);
-    const bool created = handle->fd >= 0;
-    if (!created && errno == EEXIST)
-        handle->fd = open_retrying(name, O_RDWR);
-    struct stat info {};
-    // Lock before truncating: a file another open holds must keep its contents.
-    if (handle->fd < 0 || !is_regular(handle->fd, info) || (!created && marked_read_only(info)) ||
-        !lock_exclusively(handle->fd) || ::ftruncate(handle->fd, 0) != 0) {
-        if (created)
-            ::unlink(name.c_str());
-        return std::nullopt;
-    }
-    return File(std::move(handle));
+    return open_checked(path, O_RDWR | O_NOFOLLOW, true);
 }
 
 std::optional<std::size_t> File::read(void* buffer, std::size_t size)
@@ -137,20 +167,7 @@ std::optional<std::size_t> File::read(void* buffer, std::size_t size)
     return total;
 }
 
-bool File::write(const void* buffer, std::size_t size)
-{
-    auto source = static_cast<const char*>(buffer);
-    while (size > 0) {
-        const ssize_t put = ::write(handle_->fd, source, size);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        source += put;
-        size -= static_cast<std::size_t>(put);
-    }
-    return true;
-}
+bool File::write(const void* buffer, std::size_t size) { return write_all(handle_->fd, buffer, size); }
 
 bool File::flush_to_device() { return ::fsync(handle_->fd) == 0; }
 
@@ -164,22 +181,132 @@ std::optional<std::uint64_t> File::size()
     return static_cast<std::uint64_t>(info.st_size);
 }
 
-void File::close() { handle_.reset(); }
-
-bool delete_file(std::u16string_view path)
+bool File::close()
 {
-    const std::string name = native_path(path);
-    struct stat info {};
-    // Mirrors Windows, which refuses to delete a read-only file or a folder.
-    if (::lstat(name.c_str(), &info) != 0 || S_ISDIR(info.st_mode) || (S_ISREG(info.st_mode) && marked_read_only(info)))
-        return false;
-    return ::unlink(name.c_str()) == 0;
+    const bool closed = !handle_ || handle_->fd < 0 || close_checked(handle_->fd);
+    handle_.reset();
+    return closed;
 }
 
-void create_parent_folders(std::u16string_view path)
+struct PendingOutput::State {
+    std::string path;
+    std::string temporary;
+    int temporary_fd = -1;
+    int existing_fd = -1; // the file being replaced, locked until it is
+    std::vector<std::string> made_folders;
+    bool committed = false;
+
+    ~State()
+    {
+        if (temporary_fd >= 0)
+            ::close(temporary_fd);
+        if (!committed && !temporary.empty()) {
+            disarm_interrupt_cleanup();
+            ::unlink(temporary.c_str());
+        }
+        if (existing_fd >= 0)
+            ::close(existing_fd);
+        if (!committed)
+            std::for_each(made_folders.rbegin(), made_folders.rend(), [](const auto& f) { ::rmdir(f.c_str()); });
+    }
+
+    bool prepare(const NativePath& output_path, const File& input)
+    {
+        if (output_path.empty())
+            return false;
+        path = output_path.text();
+        make_folders();
+        return may_replace_existing(input) && create_temporary();
+    }
+
+    void make_folders()
+    {
+        for (const auto& folder : posix_folder_prefixes(path))
+            if (::mkdir(folder.c_str(), 0777) == 0)
+                made_folders.push_back(folder);
+    }
+
+    // The existing file at `path`, if any, must be one that may be replaced: a regular
+    // file, not the input, writable, and not held by another open. Its lock is kept, so
+    // that nobody starts using it until it has been replaced. A symbolic link is not
+    // followed: replacing it would leave its target behind, and writing through it
+    // would not be one atomic step.
+    bool may_replace_existing(const File& input)
+    {
+        existing_fd = open_retrying(path.c_str(), O_RDWR | O_NOFOLLOW);
+        if (existing_fd < 0)
+            return errno == ENOENT;
+        struct stat existing {};
+        struct stat in {};
+        if (!is_regular(existing_fd, existing) || ::fstat(input.handle().fd, &in) != 0)
+            return false;
+        const bool same_file = existing.st_dev == in.st_dev && existing.st_ino == in.st_ino;
+        return !same_file && !marked_read_only(existing) && lock_exclusively(existing_fd);
+    }
+
+    bool create_temporary()
+    {
+        static constexpr char pattern[] = ".sorvane-XXXXXX.tmp";
+        temporary = posix_folder_part(path) + pattern;
+        std::vector<char> name(temporary.begin(), temporary.end());
+        name.push_back('\0');
+        // mkostemps: O_EXCL, mode 0600; the suffix ".tmp" keeps its place.
+        temporary_fd = ::mkostemps(name.data(), 4, O_CLOEXEC);
+        if (temporary_fd < 0) {
+            temporary.clear();
+            return false;
+        }
+        temporary.assign(name.data());
+        arm_interrupt_cleanup(temporary);
+        return lock_exclusively(temporary_fd);
+    }
+};
+
+PendingOutput::PendingOutput(std::unique_ptr<State> state) : state_(std::move(state)) {}
+PendingOutput::PendingOutput(PendingOutput&&) noexcept = default;
+PendingOutput& PendingOutput::operator=(PendingOutput&&) noexcept = default;
+PendingOutput::~PendingOutput() = default;
+
+std::optional<PendingOutput> PendingOutput::begin(const NativePath& path, const File& input)
 {
-    for (const auto& folder : folder_prefixes(path))
-        ::mkdir(native_path(folder).c_str(), 0777);
+    auto state = std::make_unique<State>();
+    if (!state->prepare(path, input))
+        return std::nullopt;
+    return PendingOutput(std::move(state));
+}
+
+bool PendingOutput::write(const void* buffer, std::size_t size)
+{
+    return write_all(state_->temporary_fd, buffer, size);
+}
+
+bool PendingOutput::commit()
+{
+    State& s = *state_;
+    if (::fsync(s.temporary_fd) != 0 || !close_checked(s.temporary_fd))
+        return false;
+    if (::rename(s.temporary.c_str(), s.path.c_str()) != 0)
+        return false;
+    s.committed = true;
+    disarm_interrupt_cleanup();
+    // The rename itself reaches the device with the folder; a failure here cannot undo it.
+    const std::string folder = posix_folder_part(s.path);
+    const int folder_fd = open_retrying(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (folder_fd >= 0) {
+        ::fsync(folder_fd);
+        ::close(folder_fd);
+    }
+    return true;
+}
+
+bool delete_file(const NativePath& path)
+{
+    struct stat info {};
+    // Mirrors Windows, which refuses to delete a read-only file or a folder.
+    if (::lstat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode) ||
+        (S_ISREG(info.st_mode) && marked_read_only(info)))
+        return false;
+    return ::unlink(path.c_str()) == 0;
 }
 
 void sleep_milliseconds(unsigned milliseconds)
@@ -189,8 +316,25 @@ void sleep_milliseconds(unsigned milliseconds)
     }
 }
 
+void remove_pending_output_on_interrupt()
+{
+    interrupt_cleanup_wanted.store(true);
+    struct sigaction action {};
+    action.sa_handler = on_interrupt;
+    sigfillset(&action.sa_mask); // one handler at a time
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(signal_number, &action, nullptr);
+    // Past the file-size limit a write then fails (-2, temporary file removed) instead
+    // of the signal ending the process with the temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 std::string to_8bit(std::u16string_view text) { return utf16_to_windows_1252(text); }
 
 std::u16string from_8bit(std::string_view bytes) { return windows_1252_to_utf16(bytes); }
+
+std::u16string byte_text(std::string_view bytes) { return from_8bit(bytes); }
+
+std::string bytes_of_byte_text(std::u16string_view text) { return to_8bit(text); }
 
 } // namespace sorvane::platform

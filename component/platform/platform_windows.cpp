@@ -1,12 +1,19 @@
 // Windows rendering of the component's file access. Paths go to the wide-character
-// functions with their full text: an 8-bit path could name a different file.
+// functions with their full text: an 8-bit path could name a different file. Only
+// regular disk files are used: a device name is refused before the open, and what was
+// opened must be a disk file (not a console, a pipe or a character device).
 #include "platform.h"
 
+#include "device_names.h"
 #include "folder_prefixes.h"
+#include "text/utf.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <vector>
 
 namespace sorvane::platform {
 
@@ -21,53 +28,141 @@ struct File::Handle {
 
 namespace {
 
-std::wstring wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
+const wchar_t* wide(const NativePath& path) { return reinterpret_cast<const wchar_t*>(path.c_str()); }
+const wchar_t* wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
-std::optional<File> open_unshared(std::u16string_view path, DWORD access, DWORD disposition)
+// Windows itself refuses to write a read-only file, but not every host enforces the
+// attribute (wine running as root does not), and a wiped or replaced read-only file
+// cannot be brought back. Checked before the open.
+bool marked_read_only(const NativePath& path)
 {
+    const DWORD attributes = ::GetFileAttributesW(wide(path));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+bool is_disk_file(HANDLE handle) { return ::GetFileType(handle) == FILE_TYPE_DISK; }
+
+// Opens a disk file with no sharing. `flags` may ask not to follow a reparse point;
+// one that is opened anyway is then refused.
+std::optional<File> open_unshared(const NativePath& path, DWORD access, DWORD flags = 0)
+{
+    if (path.empty() || names_windows_device(path.text()))
+        return std::nullopt;
     auto handle = std::make_unique<File::Handle>();
-    handle->handle = ::CreateFileW(wide(path).c_str(), access, 0 /* no sharing */, nullptr, disposition,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle->handle == INVALID_HANDLE_VALUE)
+    handle->handle = ::CreateFileW(wide(path), access, 0 /* no sharing */, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+    if (handle->handle == INVALID_HANDLE_VALUE || !is_disk_file(handle->handle))
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const DWORD refused = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+    if (!::GetFileInformationByHandle(handle->handle, &info) || (info.dwFileAttributes & refused) != 0)
         return std::nullopt;
     return File(std::move(handle));
 }
 
-// Windows itself refuses to write a read-only file, but not every host enforces the
-// attribute (wine running as root does not), and a wiped or replaced read-only file
-// cannot be brought back. Checked before the open, which may already empty the file.
-bool marked_read_only(std::u16string_view path)
-{
-    const DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-}
-
 constexpr DWORD largest_transfer = 1u << 30;
 
+std::u16string last_component(std::u16string path)
+{
+    const auto separator = path.find_last_of(u"\\/");
+    return separator == path.npos ? path : path.substr(separator + 1);
+}
+
+// Wine shows a POSIX symbolic link as the file it points to rather than as a reparse
+// point; the name the opened file really has then differs from the name asked for.
+bool opened_under_its_own_name(HANDLE handle, const NativePath& path)
+{
+    constexpr DWORD longest = 32768;
+    std::u16string opened(longest, u'\0');
+    std::u16string asked(longest, u'\0');
+    const DWORD opened_size = ::GetFinalPathNameByHandleW(handle, reinterpret_cast<wchar_t*>(opened.data()), longest,
+                                                          FILE_NAME_NORMALIZED);
+    const DWORD asked_size = ::GetLongPathNameW(wide(path), reinterpret_cast<wchar_t*>(asked.data()), longest);
+    if (opened_size == 0 || opened_size >= longest || asked_size == 0 || asked_size >= longest)
+        return false;
+    opened.resize(opened_size);
+    asked.resize(asked_size);
+    const auto a = last_component(opened);
+    const auto b = last_component(asked);
+    return ::CompareStringOrdinal(reinterpret_cast<const wchar_t*>(a.data()), static_cast<int>(a.size()),
+                                  reinterpret_cast<const wchar_t*>(b.data()), static_cast<int>(b.size()),
+                                  TRUE) == CSTR_EQUAL;
+}
+
+bool write_all(HANDLE handle, const void* buffer, std::size_t size)
+{
+    auto source = static_cast<const char*>(buffer);
+    while (size > 0) {
+        DWORD put = 0;
+        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, largest_transfer));
+        if (!::WriteFile(handle, source, wanted, &put, nullptr) || put == 0)
+            return false;
+        source += put;
+        size -= put;
+    }
+    return true;
+}
+
+bool close_checked(HANDLE& handle)
+{
+    const bool closed = ::CloseHandle(handle) != 0;
+    handle = INVALID_HANDLE_VALUE;
+    return closed;
+}
+
+bool same_file(HANDLE a, HANDLE b)
+{
+    BY_HANDLE_FILE_INFORMATION first{};
+    BY_HANDLE_FILE_INFORMATION second{};
+    return ::GetFileInformationByHandle(a, &first) && ::GetFileInformationByHandle(b, &second) &&
+           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+}
+
+// The temporary file a console break removes. It is created with FILE_SHARE_DELETE so
+// that the handler, on its own thread, can delete it while it is still open.
+wchar_t interrupted_temporary[32768];
+std::atomic<bool> interrupted_temporary_armed{false};
+std::atomic<bool> interrupt_cleanup_wanted{false};
+
+BOOL WINAPI on_console_break(DWORD event)
+{
+    if (interrupted_temporary_armed.load())
+        ::DeleteFileW(interrupted_temporary);
+    ::ExitProcess(event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? 130 : 129);
+}
+
+void arm_interrupt_cleanup(const std::u16string& temporary)
+{
+    if (!interrupt_cleanup_wanted.load() || temporary.size() >= std::size(interrupted_temporary))
+        return;
+    std::memcpy(interrupted_temporary, temporary.c_str(), (temporary.size() + 1) * sizeof(wchar_t));
+    interrupted_temporary_armed.store(true);
+}
+
+void disarm_interrupt_cleanup() { interrupted_temporary_armed.store(false); }
+
 } // namespace
+
+NativePath NativePath::from_utf16(std::u16string_view path) { return NativePath(std::u16string(path)); }
+
+NativePath NativePath::from_argument(std::string_view argument) { return NativePath(utf8_to_utf16(argument)); }
 
 File::File(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) {}
 File::File(File&&) noexcept = default;
 File& File::operator=(File&&) noexcept = default;
 File::~File() = default;
 
-std::optional<File> File::open_for_reading(std::u16string_view path)
-{
-    return open_unshared(path, GENERIC_READ, OPEN_EXISTING);
-}
+std::optional<File> File::open_for_reading(const NativePath& path) { return open_unshared(path, GENERIC_READ); }
 
-std::optional<File> File::open_for_overwrite(std::u16string_view path)
+std::optional<File> File::open_for_overwrite(const NativePath& path)
 {
     if (marked_read_only(path))
         return std::nullopt;
-    return open_unshared(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
-}
-
-std::optional<File> File::create(std::u16string_view path)
-{
-    if (marked_read_only(path))
+    auto file = open_unshared(path, GENERIC_READ | GENERIC_WRITE, FILE_FLAG_OPEN_REPARSE_POINT);
+    if (file && !opened_under_its_own_name(file->handle().handle, path))
         return std::nullopt;
-    return open_unshared(path, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS);
+    return file;
 }
 
 std::optional<std::size_t> File::read(void* buffer, std::size_t size)
@@ -86,19 +181,7 @@ std::optional<std::size_t> File::read(void* buffer, std::size_t size)
     return total;
 }
 
-bool File::write(const void* buffer, std::size_t size)
-{
-    auto source = static_cast<const char*>(buffer);
-    while (size > 0) {
-        DWORD put = 0;
-        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, largest_transfer));
-        if (!::WriteFile(handle_->handle, source, wanted, &put, nullptr) || put == 0)
-            return false;
-        source += put;
-        size -= put;
-    }
-    return true;
-}
+bool File::write(const void* buffer, std::size_t size) { return write_all(handle_->handle, buffer, size); }
 
 bool File::flush_to_device() { return ::FlushFileBuffers(handle_->handle) != 0; }
 
@@ -116,17 +199,144 @@ std::optional<std::uint64_t> File::size()
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
-void File::close() { handle_.reset(); }
-
-bool delete_file(std::u16string_view path) { return ::DeleteFileW(wide(path).c_str()) != 0; }
-
-void create_parent_folders(std::u16string_view path)
+bool File::close()
 {
-    for (const auto& folder : folder_prefixes(path))
-        ::CreateDirectoryW(wide(folder).c_str(), nullptr);
+    const bool closed = !handle_ || handle_->handle == INVALID_HANDLE_VALUE || close_checked(handle_->handle);
+    handle_.reset();
+    return closed;
 }
 
+struct PendingOutput::State {
+    std::u16string path;
+    std::u16string temporary;
+    HANDLE temporary_handle = INVALID_HANDLE_VALUE;
+    HANDLE existing_handle = INVALID_HANDLE_VALUE; // the file being replaced, held until it is
+    std::vector<std::u16string> made_folders;
+    bool committed = false;
+
+    ~State()
+    {
+        if (temporary_handle != INVALID_HANDLE_VALUE)
+            ::CloseHandle(temporary_handle);
+        if (!committed && !temporary.empty()) {
+            disarm_interrupt_cleanup();
+            ::DeleteFileW(wide(temporary));
+        }
+        if (existing_handle != INVALID_HANDLE_VALUE)
+            ::CloseHandle(existing_handle);
+        if (!committed)
+            std::for_each(made_folders.rbegin(), made_folders.rend(),
+                          [](const auto& f) { ::RemoveDirectoryW(wide(f)); });
+    }
+
+    bool prepare(const NativePath& output_path, const File& input)
+    {
+        if (output_path.empty() || names_windows_device(output_path.text()))
+            return false;
+        path = output_path.text();
+        make_folders();
+        return may_replace_existing(input) && create_temporary();
+    }
+
+    void make_folders()
+    {
+        for (const auto& folder : folder_prefixes(path))
+            if (::CreateDirectoryW(wide(folder), nullptr))
+                made_folders.push_back(folder);
+    }
+
+    // The existing file at `path`, if any, must be a writable disk file that is not the
+    // input and not open elsewhere. It is held with no sharing until it is replaced.
+    bool may_replace_existing(const File& input)
+    {
+        const DWORD attributes = ::GetFileAttributesW(wide(path));
+        if (attributes == INVALID_FILE_ATTRIBUTES)
+            return ::GetLastError() == ERROR_FILE_NOT_FOUND;
+        const DWORD refused = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY;
+        if ((attributes & refused) != 0)
+            return false;
+        // An open for attributes alone is not stopped by share modes, so the input's
+        // identity can be compared even while the input is open without sharing.
+        HANDLE looked_at = ::CreateFileW(wide(path), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                         nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (looked_at == INVALID_HANDLE_VALUE)
+            return false;
+        const bool is_input = same_file(looked_at, input.handle().handle);
+        ::CloseHandle(looked_at);
+        if (is_input)
+            return false;
+        existing_handle = ::CreateFileW(wide(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        return existing_handle != INVALID_HANDLE_VALUE && is_disk_file(existing_handle);
+    }
+
+    bool create_temporary()
+    {
+        const std::u16string folder = folder_part(path);
+        static std::atomic<unsigned> counter{0};
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const unsigned long long seed = ::GetTickCount64() * 7919u + ::GetCurrentProcessId() * 104729u + counter++;
+            wchar_t name[32];
+            ::swprintf(name, std::size(name), L".sorvane-%06llx.tmp", seed & 0xFFFFFF);
+            temporary = folder + reinterpret_cast<const char16_t*>(name);
+            temporary_handle = ::CreateFileW(wide(temporary), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                             CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+            if (temporary_handle != INVALID_HANDLE_VALUE) {
+                arm_interrupt_cleanup(temporary);
+                return true;
+            }
+            if (::GetLastError() != ERROR_FILE_EXISTS)
+                break;
+        }
+        temporary.clear();
+        return false;
+    }
+};
+
+PendingOutput::PendingOutput(std::unique_ptr<State> state) : state_(std::move(state)) {}
+PendingOutput::PendingOutput(PendingOutput&&) noexcept = default;
+PendingOutput& PendingOutput::operator=(PendingOutput&&) noexcept = default;
+PendingOutput::~PendingOutput() = default;
+
+std::optional<PendingOutput> PendingOutput::begin(const NativePath& path, const File& input)
+{
+    auto state = std::make_unique<State>();
+    if (!state->prepare(path, input))
+        return std::nullopt;
+    return PendingOutput(std::move(state));
+}
+
+bool PendingOutput::write(const void* buffer, std::size_t size)
+{
+    return write_all(state_->temporary_handle, buffer, size);
+}
+
+bool PendingOutput::commit()
+{
+    State& s = *state_;
+    if (!::FlushFileBuffers(s.temporary_handle) || !close_checked(s.temporary_handle))
+        return false;
+    // The hidden attribute marked the file as ours while it was incomplete; the result
+    // is an ordinary file.
+    ::SetFileAttributesW(wide(s.temporary), FILE_ATTRIBUTE_NORMAL);
+    if (s.existing_handle != INVALID_HANDLE_VALUE)
+        close_checked(s.existing_handle);
+    if (!::MoveFileExW(wide(s.temporary), wide(s.path), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return false;
+    s.committed = true;
+    disarm_interrupt_cleanup();
+    return true;
+}
+
+bool delete_file(const NativePath& path) { return ::DeleteFileW(wide(path)) != 0; }
+
 void sleep_milliseconds(unsigned milliseconds) { ::Sleep(milliseconds); }
+
+void remove_pending_output_on_interrupt()
+{
+    interrupt_cleanup_wanted.store(true);
+    ::SetConsoleCtrlHandler(on_console_break, TRUE);
+}
 
 std::string to_8bit(std::u16string_view text)
 {
@@ -151,6 +361,35 @@ std::u16string from_8bit(std::string_view bytes)
     if (chars > 0)
         ::MultiByteToWideChar(CP_THREAD_ACP, 0, bytes.data(), length, reinterpret_cast<wchar_t*>(out.data()), chars);
     return out;
+}
+
+namespace {
+
+bool code_page_is_single_byte()
+{
+    CPINFO info{};
+    return ::GetCPInfo(CP_THREAD_ACP, &info) && info.MaxCharSize == 1;
+}
+
+} // namespace
+
+std::u16string byte_text(std::string_view bytes)
+{
+    if (code_page_is_single_byte())
+        return from_8bit(bytes);
+    std::u16string text(bytes.size(), u'\0');
+    std::ranges::transform(bytes, text.begin(),
+                           [](char b) { return static_cast<char16_t>(static_cast<unsigned char>(b)); });
+    return text;
+}
+
+std::string bytes_of_byte_text(std::u16string_view text)
+{
+    if (code_page_is_single_byte())
+        return to_8bit(text);
+    std::string bytes(text.size(), '\0');
+    std::ranges::transform(text, bytes.begin(), [](char16_t c) { return c <= 0xFF ? static_cast<char>(c) : '?'; });
+    return bytes;
 }
 
 } // namespace sorvane::platform

@@ -6,13 +6,21 @@ With --runner (scripts/wine-run) the Windows build is tested the same way; paths
 then handed over in their Z: drive form.
 """
 import argparse
+import fcntl
+import glob
 import hashlib
 import os
 import pty
+import random
+import resource
 import select
+import signal
 import subprocess
 import sys
 import tempfile
+import termios
+import threading
+import time
 import unittest
 
 TOOL = None
@@ -20,18 +28,26 @@ RUNNER = None
 RUNNER_REQUESTED = "--runner" in sys.argv
 KEY = "correct horse"
 
-EXIT_INPUT, EXIT_OUTPUT, EXIT_KEY_CHECK, EXIT_NO_KEY, EXIT_USAGE = 1, 2, 3, 4, 64
+EXIT_INPUT, EXIT_OUTPUT, EXIT_KEY_CHECK, EXIT_NO_KEY, EXIT_USAGE, EXIT_WRITE = 1, 2, 3, 4, 64, 74
 
 
 def tool_path(path):
     return "Z:" + path.replace("/", "\\") if RUNNER else path
 
 
-def sorvane(*args, stdin=b"", env_key=KEY):
+def tool_command(*args):
+    return ([RUNNER] if RUNNER else []) + [TOOL] + list(args)
+
+
+def sorvane(*args, stdin=b"", env_key=KEY, env=None, stdout=subprocess.PIPE, **options):
     """Runs the tool with environment variable SK holding env_key."""
-    env = dict(os.environ, SK=env_key)
-    command = ([RUNNER] if RUNNER else []) + [TOOL] + list(args)
-    return subprocess.run(command, input=stdin, capture_output=True, env=env, timeout=60)
+    env = dict(env or os.environ, SK=env_key)
+    return subprocess.run(tool_command(*args), input=stdin, stdout=stdout, stderr=subprocess.PIPE, env=env,
+                          timeout=60, **options)
+
+
+def temporary_files(folder):
+    return glob.glob(os.path.join(glob.escape(folder), ".sorvane-*.tmp"))
 
 
 class Workspace(unittest.TestCase):
@@ -109,6 +125,110 @@ class Strings(Workspace):
         self.assertEqual(len({one, other, empty}), 3)
 
 
+@unittest.skipUnless(RUNNER_REQUESTED, "the Windows tool under a Japanese locale, whose ANSI code page is 932")
+class MultiByteCodePage(Workspace):
+    JAPANESE = dict(os.environ, LANG="ja_JP.UTF-8", LC_ALL="ja_JP.UTF-8")
+
+    def run_japanese(self, *args, stdin=b""):
+        return sorvane(*args, stdin=stdin, env=self.JAPANESE)
+
+    def test_checksum_is_over_the_code_page_bytes(self):
+        text = "\u65e5\u672c\u8a9e"  # 日本語: six bytes in code page 932
+        run = self.run_japanese("checksum-string", text)
+        self.assertEqual(run.stdout.strip().decode(), hashlib.sha256(text.encode("cp932")).hexdigest().upper(),
+                         "is the ja_JP.UTF-8 locale there? scripts/setup makes it")
+
+    def test_texts_come_back_whole_in_both_forms(self):
+        texts = ["\u65e5\u672c\u8a9e\u306e\u30c6\u30ad\u30b9\u30c8", "abc", "a 39-character ASCII text, 3 blocks less"[:39]]
+        for text in texts:
+            for form in ([], ["--bytes"]):
+                with self.subTest(text=text[:12], form=form):
+                    encrypted = self.run_japanese(*form, "--key-env", "SK", "encrypt-string", text)
+                    self.assertEqual(encrypted.returncode, 0, encrypted.stderr)
+                    if form:
+                        self.assertEqual(len(encrypted.stdout), len(text.encode("cp932")))
+                        decrypted = self.run_japanese("--bytes", "--key-env", "SK", "decrypt-string", "-",
+                                                      stdin=encrypted.stdout)
+                    else:
+                        self.assertEqual(len(encrypted.stdout.strip()), 2 * len(text.encode("cp932")))
+                        decrypted = self.run_japanese("--key-env", "SK", "decrypt-string",
+                                                      encrypted.stdout.decode().strip())
+                    self.assertEqual(decrypted.stdout.decode("utf-8"), text + "\n")
+
+
+class LostResults(Workspace):
+    def test_a_result_that_cannot_be_written_fails(self):
+        data = self.file("data", b"checksummed")
+        commands = [
+            ["--key-env", "SK", "encrypt-string", "hi"],
+            ["--key-env", "SK", "decrypt-string", "CD9A"],
+            ["checksum-string", "hi"],
+            ["checksum-file", tool_path(data)],
+            ["--help"],
+            ["--version"],
+        ]
+        if RUNNER:  # one check serves them all, and each start under Wine costs seconds
+            commands = commands[:1] + commands[3:4]
+        for command in commands:
+            with self.subTest(command=command[-2:], stdout="full device"), open("/dev/full", "wb") as full:
+                run = sorvane(*command, stdout=full)
+                self.assertEqual(run.returncode, EXIT_WRITE)
+                self.assertIn(b"could not be written", run.stderr)
+            with self.subTest(command=command[-2:], stdout="closed"):
+                run = sorvane(*command, preexec_fn=lambda: os.close(1))
+                self.assertEqual(run.returncode, EXIT_WRITE)
+                self.assertIn(b"could not be written", run.stderr)
+
+
+class KeyFiles(Workspace):
+    def reference(self):
+        return sorvane("--key-env", "SK", "encrypt-string", "x").stdout
+
+    def test_a_key_file_that_others_hold_still_works(self):
+        path = self.file("key", KEY.encode())
+        for name, lock in (("shared lock", fcntl.LOCK_SH), ("exclusive lock", fcntl.LOCK_EX)):
+            with self.subTest(name), open(path, "rb") as held:
+                fcntl.flock(held, lock)
+                run = sorvane("--key-file", tool_path(path), "encrypt-string", "x")
+                self.assertEqual((run.returncode, run.stdout), (0, self.reference()), run.stderr)
+
+    @unittest.skipIf(RUNNER_REQUESTED, "pipes and devices by their POSIX names")
+    def test_pipes_and_devices_are_read_to_their_end_up_to_1_mib(self):
+        fifo = os.path.join(self.dir, "fifo")
+        os.mkfifo(fifo)
+
+        def feed_fifo():  # as <(printf ...) would
+            with open(fifo, "wb") as writer:
+                writer.write(KEY.encode() + b"\n")
+
+        threading.Thread(target=feed_fifo, daemon=True).start()
+        run = sorvane("--key-file", fifo, "encrypt-string", "x")
+        self.assertEqual((run.returncode, run.stdout), (0, self.reference()), run.stderr)
+
+        mib = 1 << 20
+        cases = [
+            ("/dev/stdin", (KEY + "\n").encode(), 0, self.reference()),
+            ("/dev/stdin", b"k" * mib, 0, None),
+            ("/dev/stdin", b"k" * (mib + 1), EXIT_USAGE, b""),
+            ("/dev/zero", b"", EXIT_USAGE, b""),
+        ]
+        for name, stdin, status, stdout in cases:
+            with self.subTest(name=name, size=len(stdin)):
+                run = sorvane("--key-file", name, "encrypt-string", "x", stdin=stdin)
+                self.assertEqual(run.returncode, status, run.stderr)
+                if stdout is not None:
+                    self.assertEqual(run.stdout, stdout)
+                if status:
+                    self.assertIn(b"more than 1 MiB", run.stderr)
+
+    def test_a_key_file_that_cannot_be_read_is_refused(self):
+        for name, path in (("missing", self.file("missing")), ("folder", self.dir)):
+            with self.subTest(name):
+                run = sorvane("--key-file", tool_path(path), "encrypt-string", "x")
+                self.assertEqual((run.returncode, run.stdout), (EXIT_USAGE, b""))
+                self.assertIn(b"key file", run.stderr)
+
+
 class Files(Workspace):
     def test_round_trip_and_result_codes(self):
         plain = self.file("plain.txt", b"The quick brown fox\n" * 1000 + b"tail")
@@ -145,6 +265,105 @@ class Files(Workspace):
         self.assertEqual((run.returncode, run.stderr.strip()), (EXIT_INPUT, b"-1 = Unable to open input file"))
 
 
+class Links(Workspace):
+    def test_wipe_refuses_a_symbolic_link_and_leaves_both_alone(self):
+        target = self.file("target", b"keep me" * 1000)
+        link = self.file("link")
+        os.symlink(target, link)
+        run = sorvane("wipe-file", tool_path(link))
+        self.assertEqual((run.returncode, run.stderr.strip()), (EXIT_INPUT, b"-1 = Unable to open input file"))
+        self.assertTrue(os.path.islink(link))
+        with open(target, "rb") as f:
+            self.assertEqual(f.read(), b"keep me" * 1000)
+
+
+@unittest.skipIf(RUNNER_REQUESTED, "POSIX names, signals and limits")
+class PosixFiles(Workspace):
+    # (name, a decoy that a converted or split name would reach instead)
+    AWKWARD_NAMES = [
+        (b"x\\y", b"x/y"),
+        (b"v\xe9", b"v\xef\xbf\xbd"),
+        (b"r\xe9sum\xe9.txt", None),
+        (b"line\nbreak", b"line"),
+        (b"-rf", None),
+        (b"caf\xc3\xa9", b"cafe\xcc\x81"),
+    ]
+
+    def test_a_path_is_the_exact_bytes_given(self):
+        os.mkdir(os.path.join(self.dir, "x"))
+        folder = os.fsencode(self.dir) + b"/"
+        for name, decoy in self.AWKWARD_NAMES:
+            with self.subTest(name=name):
+                real = folder + name
+                with open(real, "wb") as f:
+                    f.write(b"real")
+                if decoy:
+                    with open(folder + decoy, "wb") as f:
+                        f.write(b"decoy")
+                run = sorvane("checksum-file", "--", real)
+                self.assertEqual(run.stdout.decode().strip(), hashlib.sha256(b"real").hexdigest().upper())
+                run = sorvane("--key-env", "SK", "encrypt-file", "--", real, real + b".enc")
+                self.assertEqual(run.returncode, 0, run.stderr)
+                run = sorvane("--key-env", "SK", "decrypt-file", "--", real + b".enc", real + b".out")
+                self.assertEqual(run.returncode, 0, run.stderr)
+                with open(real + b".out", "rb") as f:
+                    self.assertEqual(f.read(), b"real")
+                run = sorvane("wipe-file", "--", real)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertFalse(os.path.exists(real))
+                if decoy:
+                    with open(folder + decoy, "rb") as f:
+                        self.assertEqual(f.read(), b"decoy")
+
+    def test_failed_runs_leave_the_old_output(self):
+        plain = self.file("plain", os.urandom(300000))
+        out = self.file("v", b"keep\n")
+        cases = [
+            ("unreadable input", ["/proc/self/mem"], {}, EXIT_INPUT),
+            ("file-size limit", [plain], {"preexec_fn": lambda: resource.setrlimit(
+                resource.RLIMIT_FSIZE, (100000, 100000))}, EXIT_OUTPUT),
+        ]
+        for name, source, options, status in cases:
+            with self.subTest(name):
+                run = sorvane("--key-env", "SK", "encrypt-file", *source, out, **options)
+                self.assertEqual(run.returncode, status, run.stderr)
+                with open(out, "rb") as f:
+                    self.assertEqual(f.read(), b"keep\n")
+                self.assertEqual(temporary_files(self.dir), [])
+
+    def test_interrupted_runs_leave_the_old_output_or_the_whole_new_one(self):
+        plain = self.file("plain", os.urandom(48 << 20))
+        out, reference = self.file("out"), self.file("reference")
+        started = time.monotonic()
+        self.assertEqual(sorvane("--key-env", "SK", "encrypt-file", plain, reference).returncode, 0)
+        duration = time.monotonic() - started
+        with open(reference, "rb") as f:
+            complete = f.read()
+        seed = random.randrange(1 << 30)
+        chance = random.Random(seed)
+        signals = [signal.SIGINT, signal.SIGTERM, signal.SIGKILL] * 4 + [signal.SIGHUP]
+        for number in signals:
+            with self.subTest(signal=number.name, seed=seed):
+                with open(out, "wb") as f:
+                    f.write(b"old")
+                process = subprocess.Popen(tool_command("--key-env", "SK", "encrypt-file", plain, out),
+                                           env=dict(os.environ, SK=KEY), stderr=subprocess.DEVNULL)
+                time.sleep(chance.uniform(0, duration * 1.2))
+                process.send_signal(number)
+                status = process.wait(timeout=60)
+                with open(out, "rb") as f:
+                    content = f.read()
+                self.assertIn(content, (b"old", complete), "neither the old file nor the whole new one")
+                left = temporary_files(self.dir)
+                if number == signal.SIGKILL:
+                    for leftover in left:  # possible after SIGKILL, and clearly ours
+                        os.remove(leftover)
+                else:
+                    self.assertEqual(left, [])
+                    # Killed before the handlers were set, handled, or finished first.
+                    self.assertIn(status, (-number, 128 + number, 0))
+
+
 class Usage(unittest.TestCase):
     def test_usage_errors_exit_64_and_explain(self):
         cases = [
@@ -173,36 +392,93 @@ class Usage(unittest.TestCase):
         self.assertRegex(sorvane("--version").stdout.decode(), r"^sorvane \d+\.\d+\.\d+ \(.+\)\n$")
 
 
+class TerminalSession:
+    """The tool on a terminal of its own, as its controlling terminal. The test keeps the
+    terminal open, so that its settings can be read after the tool has gone."""
+
+    def __init__(self, *args):
+        self.terminal, tool_side = os.openpty()
+        self.tool_side = tool_side
+        self.process = subprocess.Popen([TOOL] + list(args), stdin=tool_side, stdout=tool_side, stderr=tool_side,
+                                        env=dict(os.environ, SK=KEY), start_new_session=True,
+                                        preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+        self.seen = b""
+
+    def read(self, timeout):
+        ready, _, _ = select.select([self.terminal], [], [], timeout)
+        if ready:
+            self.seen += os.read(self.terminal, 65536)
+        return bool(ready)
+
+    def wait_for(self, text):
+        deadline = time.monotonic() + 20
+        while text not in self.seen:
+            if time.monotonic() > deadline or (not self.read(1) and self.process.poll() is not None):
+                raise AssertionError(f"no {text!r} in {self.seen!r}")
+
+    def finish(self):
+        """The exit status, once all the tool wrote is read."""
+        status = self.process.wait(timeout=60)
+        while self.read(0.2):
+            pass
+        return status
+
+    def echo_is_on(self):
+        return bool(termios.tcgetattr(self.tool_side)[3] & termios.ECHO)
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        os.close(self.terminal)
+        os.close(self.tool_side)
+
+
 @unittest.skipIf(RUNNER_REQUESTED, "a Windows console cannot be driven through a pseudo-terminal here")
-class Terminal(unittest.TestCase):
+class Terminal(Workspace):
+    def session(self, *args):
+        session = TerminalSession(*args)
+        self.addCleanup(session.close)
+        return session
+
     def test_key_typed_on_a_terminal_is_not_echoed(self):
-        pid, terminal = pty.fork()
-        if pid == 0:
-            os.execv(TOOL, [TOOL, "encrypt-string", "typed"])
-        seen = b""
-        while b"Key: " not in seen:
-            ready, _, _ = select.select([terminal], [], [], 10)
-            if not ready:
-                os.kill(pid, 9)
-                self.fail("no prompt")
-            seen += os.read(terminal, 1024)
-        os.write(terminal, b"typed secret\n")
-        while True:
-            ready, _, _ = select.select([terminal], [], [], 10)
-            try:
-                chunk = os.read(terminal, 1024) if ready else b""
-            except OSError:  # the terminal closes when the tool exits
-                chunk = b""
-            if not chunk:
-                break
-            seen += chunk
-        if not ready:
-            os.kill(pid, 9)
-        _, status = os.waitpid(pid, 0)
-        self.assertEqual(os.waitstatus_to_exitcode(status), 0)
-        self.assertNotIn(b"typed secret", seen)
+        session = self.session("encrypt-string", "typed")
+        session.wait_for(b"Key: ")
+        os.write(session.terminal, b"typed secret\n")
+        self.assertEqual(session.finish(), 0)
+        self.assertNotIn(b"typed secret", session.seen)
         expected = sorvane("--key-env", "SK", "encrypt-string", "typed", env_key="typed secret").stdout
-        self.assertIn(expected.strip(), seen)
+        self.assertIn(expected.strip(), session.seen)
+
+    def test_echo_comes_back_when_the_prompt_is_interrupted(self):
+        interruptions = [
+            ("Ctrl-C", signal.SIGINT, lambda session: os.write(session.terminal, b"\x03")),
+            ("SIGTERM", signal.SIGTERM, lambda session: session.process.send_signal(signal.SIGTERM)),
+            ("hang-up", signal.SIGHUP, lambda session: session.process.send_signal(signal.SIGHUP)),
+        ]
+        for name, number, interrupt in interruptions:
+            with self.subTest(name):
+                session = self.session("encrypt-string", "x")
+                session.wait_for(b"Key: ")
+                self.assertFalse(session.echo_is_on())
+                interrupt(session)
+                self.assertIn(session.finish(), (-number, 128 + number))
+                self.assertTrue(session.echo_is_on())
+
+    def test_the_progress_bar_is_cleared_before_the_result(self):
+        plain = self.file("plain")
+        with open(plain, "wb") as f:
+            f.truncate(24 << 20)
+        session = self.session("--key-env", "SK", "encrypt-file", plain, self.file("encrypted"))
+        # Pauses stretch the run until the bar appears, however fast the machine.
+        while session.process.poll() is None and b"%" not in session.seen:
+            session.process.send_signal(signal.SIGSTOP)
+            time.sleep(0.35)
+            session.process.send_signal(signal.SIGCONT)
+            session.read(0.05)
+        self.assertEqual(session.finish(), 0)
+        self.assertIn(b"%", session.seen, "the bar never showed")
+        self.assertRegex(session.seen, rb"%\r +\r0 = Successfully encrypted\r\n$")
 
 
 if __name__ == "__main__":

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <cstdint>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -70,7 +75,24 @@ TEST_F(FileCrypt, ExistingOutputIsReplaced)
     write(u"out", pattern_bytes(20000, 3));
     ASSERT_EQ(sorvane.DecryptFile(key, path(u"enc"), path(u"out")), 0);
     EXPECT_EQ(read(u"out"), plain);
+    EXPECT_EQ(listing(), (std::set<std::u16string>{u"enc", u"out", u"plain"})) << "no temporary file left";
 }
+
+#ifndef _WIN32
+TEST_F(FileCrypt, OutputsAreReadableByTheirOwnerOnly)
+{
+    // Whatever the umask, and whatever the mode of the file replaced.
+    const mode_t old_umask = ::umask(0);
+    write(u"out", "old");
+    std::filesystem::permissions(at(u"out"), std::filesystem::perms::all);
+    ASSERT_EQ(sorvane.DecryptFile(key, path(u"enc"), path(u"out")), 0);
+    ASSERT_EQ(sorvane.EncryptFile(key, path(u"plain"), path(u"new")), 0);
+    ::umask(old_umask);
+    for (const auto* name : {u"out", u"new"})
+        EXPECT_EQ(std::filesystem::status(at(name)).permissions(),
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+#endif
 
 struct CodeCase {
     const char* what;
@@ -156,10 +178,19 @@ TEST_F(FileCrypt, KeyCheckCoversTheWholeDigest)
 
 TEST_F(FileCrypt, MissingOutputFoldersAreCreated)
 {
-    // Both "/" and "\" separate folders, on every platform.
+    // Windows: both "/" and "\" separate folders. POSIX: "\" is an ordinary character.
     const struct {
         std::u16string given, lands_at;
-    } cases[] = {{u"a/b/c/out", u"a/b/c/out"}, {u"d\\e\\out", u"d/e/out"}, {u"f/g\\h/out", u"f/g/h/out"}};
+    } cases[] = {
+        {u"a/b/c/out", u"a/b/c/out"},
+#ifdef _WIN32
+        {u"d\\e\\out", u"d/e/out"},
+        {u"f/g\\h/out", u"f/g/h/out"},
+#else
+        {u"d\\e\\out", u"d\\e\\out"},
+        {u"f/g\\h/out", u"f/g\\h/out"},
+#endif
+    };
     for (const auto& [given, lands_at] : cases) {
         SCOPED_TRACE(std::string(given.begin(), given.end()));
         ASSERT_EQ(sorvane.EncryptFile(key, path(u"plain"), path(given)), 0);

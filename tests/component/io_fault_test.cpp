@@ -1,5 +1,7 @@
-// Reads and writes that fail part-way (POSIX): the operation reports the failure and
-// leaves no incomplete output, no partial checksum, and no file it could not wipe whole.
+// Reads and writes that fail part-way (POSIX): the operation reports the failure, an
+// existing output keeps its old contents, and nothing else is left behind: no
+// temporary file, no folder made for the output, no partial checksum, and no file it
+// could not wipe whole.
 #include "posix_faults.h"
 #include "scratch_folder.h"
 
@@ -21,10 +23,10 @@ protected:
         ASSERT_EQ(sorvane.EncryptFile(u"k", path(u"plain"), path(u"enc")), 0);
     }
 
-    std::int32_t crypt(CryptDirection direction, const Progress& progress = {})
+    std::int32_t crypt(CryptDirection direction, const std::u16string& out = u"out", const Progress& progress = {})
     {
-        return direction == CryptDirection::encrypt ? sorvane.EncryptFile(u"k", path(u"plain"), path(u"out"), progress)
-                                                    : sorvane.DecryptFile(u"k", path(u"enc"), path(u"out"), progress);
+        return direction == CryptDirection::encrypt ? sorvane.EncryptFile(u"k", path(u"plain"), path(out), progress)
+                                                    : sorvane.DecryptFile(u"k", path(u"enc"), path(out), progress);
     }
 
     // Breaks the input after the first block area went through.
@@ -35,26 +37,67 @@ protected:
                 broken = break_reads_of(at(name));
         };
     }
+
+    // Runs `failing` once without "out" and once over an old "out": each time the
+    // folder must afterwards hold exactly what it held before.
+    void expect_output_as_before(const std::function<std::int32_t()>& failing, std::int32_t expected)
+    {
+        for (const bool existed : {false, true}) {
+            SCOPED_TRACE(existed ? "over an old output" : "no output before");
+            if (existed)
+                write(u"out", old_output);
+            const auto before = listing();
+            EXPECT_EQ(failing(), expected);
+            EXPECT_EQ(listing(), before);
+            if (existed) {
+                EXPECT_EQ(read(u"out"), old_output);
+            }
+        }
+    }
+
+    const Bytes old_output = pattern_bytes(3000, 9);
 };
 
-TEST_F(IoFault, BrokenWriteGivesMinus2AndRemovesTheOutput)
+TEST_F(IoFault, BrokenWriteGivesMinus2AndLeavesTheOutputAsItWas)
 {
     // Limits inside the key check, inside the first block area, and further on.
     for (const std::uint64_t limit : {20, 40000, 150000}) {
         for (const auto direction : {CryptDirection::encrypt, CryptDirection::decrypt}) {
             SCOPED_TRACE(limit);
-            EXPECT_EQ(run_with_file_size_limit(limit, [&] { return crypt(direction); }), -2);
-            EXPECT_FALSE(exists(u"out"));
+            expect_output_as_before([&] { return run_with_file_size_limit(limit, [&] { return crypt(direction); }); },
+                                    -2);
+            // Folders made for the output go again.
+            EXPECT_EQ(run_with_file_size_limit(limit, [&] { return crypt(direction, u"new/deeper/out"); }), -2);
+            EXPECT_FALSE(exists(u"new"));
         }
     }
 }
 
-TEST_F(IoFault, BrokenReadGivesMinus1AndRemovesTheOutput)
+TEST_F(IoFault, BrokenReadGivesMinus1AndLeavesTheOutputAsItWas)
 {
-    EXPECT_EQ(crypt(CryptDirection::encrypt, break_input_after_first_block(u"plain")), -1);
-    EXPECT_FALSE(exists(u"out"));
-    EXPECT_EQ(crypt(CryptDirection::decrypt, break_input_after_first_block(u"enc")), -1);
-    EXPECT_FALSE(exists(u"out"));
+    expect_output_as_before([&] { return crypt(CryptDirection::encrypt, u"out", break_input_after_first_block(u"plain")); },
+                            -1);
+    expect_output_as_before([&] { return crypt(CryptDirection::decrypt, u"out", break_input_after_first_block(u"enc")); },
+                            -1);
+    // A regular file whose very first read fails.
+    expect_output_as_before([&] { return sorvane.EncryptFile(u"k", u"/proc/self/mem", path(u"out")); }, -1);
+}
+
+TEST_F(IoFault, FullDeviceGivesMinus2AndLeavesTheOutputAsItWas)
+{
+    std::filesystem::create_directory(at(u"small"));
+    const SmallFileSystem small(at(u"small"), 1 << 20);
+    if (!small.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    write(u"plain", pattern_bytes(3 << 20, 4));
+    ASSERT_EQ(sorvane.EncryptFile(u"k", path(u"plain"), path(u"enc")), 0);
+    write(u"small/out", old_output);
+    for (const auto direction : {CryptDirection::encrypt, CryptDirection::decrypt}) {
+        EXPECT_EQ(crypt(direction, u"small/out"), -2);
+        EXPECT_EQ(read(u"small/out"), old_output);
+        EXPECT_EQ(crypt(direction, u"small/new/out"), -2);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(at(u"small")), {}), 1) << "only the old output";
+    }
 }
 
 TEST_F(IoFault, BrokenReadGivesNoChecksum)

@@ -3,6 +3,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <stdexcept>
+#include <string>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,6 +44,18 @@ bool break_reads_of(const std::filesystem::path& file)
         return replaced;
     }
     return false;
+}
+
+SmallFileSystem::SmallFileSystem(const std::filesystem::path& folder, std::uint64_t size) : folder_(folder)
+{
+    const std::string options = "size=" + std::to_string(size) + ",mode=0700";
+    mounted_ = ::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+}
+
+SmallFileSystem::~SmallFileSystem()
+{
+    if (mounted_)
+        ::umount2(folder_.c_str(), MNT_DETACH);
 }
 
 } // namespace sorvane::test

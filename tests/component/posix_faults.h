@@ -14,4 +14,19 @@ int run_with_file_size_limit(std::uint64_t limit, const std::function<int()>& bo
 // pointed at a folder, so read() gives EISDIR. True when an open descriptor was found.
 bool break_reads_of(const std::filesystem::path& file);
 
+// A tmpfs of `size` bytes mounted over `folder` for its lifetime: a device that fills
+// up. Mounting needs root (CAP_SYS_ADMIN); mounted() tells whether it worked.
+class SmallFileSystem {
+public:
+    SmallFileSystem(const std::filesystem::path& folder, std::uint64_t size);
+    ~SmallFileSystem();
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+    bool mounted() const { return mounted_; }
+
+private:
+    std::filesystem::path folder_;
+    bool mounted_ = false;
+};
+
 } // namespace sorvane::test

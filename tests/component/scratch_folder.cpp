@@ -39,6 +39,14 @@ void ScratchFolder::TearDown()
     std::filesystem::remove_all(folder_, ignored);
 }
 
+std::set<std::u16string> ScratchFolder::listing() const
+{
+    std::set<std::u16string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_))
+        names.insert(entry.path().filename().u16string());
+    return names;
+}
+
 void ScratchFolder::write(std::u16string_view name, const Bytes& bytes) const { write_file(at(name), bytes); }
 
 Bytes ScratchFolder::read(std::u16string_view name) const { return read_file(at(name)); }

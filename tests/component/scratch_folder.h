@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,10 @@ protected:
         std::error_code invalid_name; // e.g. "?" on Windows: no such file can exist
         return std::filesystem::exists(at(name), invalid_name);
     }
+
+    // The names directly in the folder: shows a temporary file left behind.
+    std::set<std::u16string> listing() const;
+    std::filesystem::path folder() const { return folder_; }
 
     TSorvane sorvane;
 

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +40,36 @@ TEST_F(SpecialFile, FifoIsRefusedWithoutWaitingForAWriter)
     EXPECT_EQ(sorvane.EncryptFile(u"k", path(u"plain"), path(u"fifo")), -2);
     ::alarm(0);
     EXPECT_FALSE(exists(u"out"));
+}
+#endif
+
+#ifdef _WIN32
+// Device names reach a device in any folder and with any extension; a device or a
+// character file must never be read forever or written into the void. Names that only
+// resemble a device's are ordinary files.
+TEST_F(SpecialFile, DevicesAreRefusedAndLookAlikesAreFiles)
+{
+    write(u"plain", "plain");
+    const std::u16string devices[] = {
+        u"NUL", u"con", path(u"aux.txt"), path(u"sub\\COM1.enc"), path(u"Lpt9"), path(u"nul .x"),
+        u"\\\\.\\NUL", u"Z:\\dev\\zero", // Z: is wine's view of the POSIX root
+    };
+    for (const auto& device : devices) {
+        SCOPED_TRACE(std::string(device.begin(), device.end()));
+        EXPECT_EQ(sorvane.FileChecksum(device), u"");
+        EXPECT_EQ(sorvane.EncryptFile(u"k", device, path(u"out")), -1);
+        EXPECT_EQ(sorvane.DecryptFile(u"k", device, path(u"out")), -1);
+        EXPECT_EQ(sorvane.WipeFile(device), -1);
+        EXPECT_EQ(sorvane.EncryptFile(u"k", path(u"plain"), device), -2);
+    }
+    EXPECT_EQ(listing(), std::set<std::u16string>{u"plain"});
+
+    for (const auto* name : {u"COM10", u"console.txt", u"aux_file", u"nul-x", u"COM0"}) {
+        SCOPED_TRACE(std::string(name, name + std::char_traits<char16_t>::length(name)));
+        EXPECT_EQ(sorvane.EncryptFile(u"k", path(u"plain"), path(name)), 0);
+        EXPECT_EQ(sorvane.FileChecksum(path(name)).size(), 64u);
+        EXPECT_EQ(sorvane.WipeFile(path(name)), 0);
+    }
 }
 #endif
 

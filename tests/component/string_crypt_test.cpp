@@ -34,7 +34,6 @@ TEST_P(StringRoundTrip, GivesBackTheTextAndAddsNothing)
     const std::u16string text = code_page_text(length, static_cast<unsigned>(length));
 
     const std::u16string cipher = sorvane.EncryptString(u"s\u00E9cret \u20AC", text);
-    EXPECT_EQ(sorvane.LastStringResult(), cipher);
     EXPECT_EQ(cipher.size(), hex ? 2 * length : length);
     if (hex) {
         EXPECT_TRUE(is_upper_hex(cipher));
@@ -44,7 +43,6 @@ TEST_P(StringRoundTrip, GivesBackTheTextAndAddsNothing)
     EXPECT_EQ(sorvane.EncryptString(u"s\u00E9cret \u20AC", text), cipher) << "deterministic";
 
     const std::u16string plain = sorvane.DecryptString(u"s\u00E9cret \u20AC", cipher);
-    EXPECT_EQ(sorvane.LastStringResult(), plain);
     EXPECT_EQ(plain, text);
 }
 

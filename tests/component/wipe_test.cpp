@@ -53,5 +53,18 @@ TEST_F(WipeRefused, LeavesWhatItCannotOpenAlone)
     EXPECT_TRUE(std::filesystem::is_directory(at(u"folder")));
 }
 
+TEST_F(WipeRefused, LeavesASymbolicLinkAndItsTargetAlone)
+{
+    const Bytes content = pattern_bytes(3000);
+    write(u"target", content);
+    std::error_code unsupported;
+    std::filesystem::create_symlink(at(u"target"), at(u"link"), unsupported);
+    if (unsupported)
+        GTEST_SKIP() << "no symbolic links here: " << unsupported.message();
+    EXPECT_EQ(sorvane.WipeFile(path(u"link")), -1);
+    EXPECT_TRUE(std::filesystem::is_symlink(at(u"link")));
+    EXPECT_EQ(read(u"target"), content);
+}
+
 } // namespace
 } // namespace sorvane::test

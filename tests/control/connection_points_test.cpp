@@ -43,15 +43,15 @@ public:
 
 class ConnectionPoints : public testing::Test {
 protected:
-    ComPtr<IConnectionPoint> point(REFIID iid)
+    win32::ComPtr<IConnectionPoint> point(REFIID iid)
     {
-        ComPtr<IConnectionPoint> result;
+        win32::ComPtr<IConnectionPoint> result;
         EXPECT_EQ(S_OK, query<IConnectionPointContainer>(control.get())->FindConnectionPoint(iid, result.put()));
         return result;
     }
 
     CountingSink sinks[3]; // outlive the control, which holds them until it goes
-    ComPtr<ISorvaneA> control = create_control();
+    win32::ComPtr<ISorvaneA> control = create_control();
 };
 
 TEST_F(ConnectionPoints, EventsPointKeepsOneSinkAndNeverCallsIt)
@@ -91,7 +91,7 @@ TEST_F(ConnectionPoints, PropertyNotificationPointTakesManySinks)
         DWORD cookie = 0;
         EXPECT_EQ(S_OK, notifications->Advise(static_cast<IPropertyNotifySink*>(&sink), &cookie));
     }
-    ComPtr<IConnectionPointContainer> container;
+    win32::ComPtr<IConnectionPointContainer> container;
     ASSERT_EQ(S_OK, notifications->GetConnectionPointContainer(container.put()));
     EXPECT_EQ(query<IUnknown>(control.get()).get(), query<IUnknown>(container.get()).get());
 }
@@ -99,7 +99,7 @@ TEST_F(ConnectionPoints, PropertyNotificationPointTakesManySinks)
 TEST_F(ConnectionPoints, ContainerListsBothPointsAndRefusesOthers)
 {
     const auto container = query<IConnectionPointContainer>(control.get());
-    ComPtr<IEnumConnectionPoints> all;
+    win32::ComPtr<IEnumConnectionPoints> all;
     ASSERT_EQ(S_OK, container->EnumConnectionPoints(all.put()));
     IConnectionPoint* found[3] = {};
     ULONG count = 0;

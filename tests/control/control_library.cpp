@@ -36,17 +36,17 @@ HMODULE control_library()
     return library;
 }
 
-ComPtr<IClassFactory> control_factory()
+win32::ComPtr<IClassFactory> control_factory()
 {
-    ComPtr<IClassFactory> factory;
+    win32::ComPtr<IClassFactory> factory;
     const auto get_class_object = control_export<HRESULT STDAPICALLTYPE(REFCLSID, REFIID, void**)>("DllGetClassObject");
     get_class_object(CLSID_SorvaneA, IID_IClassFactory, reinterpret_cast<void**>(factory.put()));
     return factory;
 }
 
-ComPtr<ISorvaneA> create_control()
+win32::ComPtr<ISorvaneA> create_control()
 {
-    ComPtr<ISorvaneA> control;
+    win32::ComPtr<ISorvaneA> control;
     control_factory()->CreateInstance(nullptr, IID_ISorvaneA, reinterpret_cast<void**>(control.put()));
     return control;
 }

@@ -21,14 +21,14 @@ Function* control_export(const char* name)
     return reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(control_library(), name)));
 }
 
-ComPtr<IClassFactory> control_factory();
+win32::ComPtr<IClassFactory> control_factory();
 // A new control object, as a host gets it.
-ComPtr<ISorvaneA> create_control();
+win32::ComPtr<ISorvaneA> create_control();
 
 template <class I>
-ComPtr<I> query(IUnknown* object)
+win32::ComPtr<I> query(IUnknown* object)
 {
-    ComPtr<I> result;
+    win32::ComPtr<I> result;
     object->QueryInterface(__uuidof(I), reinterpret_cast<void**>(result.put()));
     return result;
 }
@@ -47,9 +47,9 @@ private:
     std::wstring path_;
 };
 
-inline Bstr bstr_of(const std::wstring& text)
+inline win32::Bstr bstr_of(const std::wstring& text)
 {
-    return Bstr(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
+    return win32::Bstr(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
 }
 
 std::string read_file(const std::wstring& path);

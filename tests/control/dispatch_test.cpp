@@ -34,7 +34,7 @@ protected:
         return invoke(id, flags, &argument, 1);
     }
 
-    ComPtr<ISorvaneA> control = create_control();
+    win32::ComPtr<ISorvaneA> control = create_control();
 };
 
 TEST_F(Dispatch, NamesResolveToTheirIdentifiers)
@@ -68,7 +68,7 @@ TEST_F(Dispatch, TypeInfoIsISorvaneAAtIndexZeroOnly)
     UINT count = 0;
     EXPECT_EQ(S_OK, control->GetTypeInfoCount(&count));
     EXPECT_EQ(1u, count);
-    ComPtr<ITypeInfo> info;
+    win32::ComPtr<ITypeInfo> info;
     ASSERT_EQ(S_OK, control->GetTypeInfo(0, 0, info.put()));
     TYPEATTR* attributes = nullptr;
     ASSERT_EQ(S_OK, info->GetTypeAttr(&attributes));
@@ -80,7 +80,7 @@ TEST_F(Dispatch, TypeInfoIsISorvaneAAtIndexZeroOnly)
         EXPECT_EQ(nullptr, other);
     }
 
-    ComPtr<ITypeInfo> class_info;
+    win32::ComPtr<ITypeInfo> class_info;
     ASSERT_EQ(S_OK, query<IProvideClassInfo>(control.get())->GetClassInfo(class_info.put()));
     ASSERT_EQ(S_OK, class_info->GetTypeAttr(&attributes));
     EXPECT_EQ(CLSID_SorvaneA, attributes->guid);
@@ -108,8 +108,8 @@ TEST_F(Dispatch, PropertiesTakeGetPutAndPutRef)
 
 TEST_F(Dispatch, MethodsMatchEarlyBinding)
 {
-    const Bstr key{u"key"}, text{u"late and early"};
-    Bstr early;
+    const win32::Bstr key{u"key"}, text{u"late and early"};
+    win32::Bstr early;
     ASSERT_EQ(S_OK, control->EncryptString(key.get(), text.get(), early.put()));
 
     VARIANT arguments[2]; // last argument first
@@ -121,7 +121,7 @@ TEST_F(Dispatch, MethodsMatchEarlyBinding)
     VariantInit(&result);
     ASSERT_EQ(S_OK, invoke(201, DISPATCH_METHOD, arguments, 2, &result));
     ASSERT_EQ(VT_BSTR, V_VT(&result));
-    EXPECT_EQ(early.text(), text_of(V_BSTR(&result)));
+    EXPECT_EQ(early.text(), win32::text_of(V_BSTR(&result)));
     VariantClear(&result);
 
     ASSERT_EQ(S_OK, invoke(213, DISPATCH_METHOD, nullptr, 0, &result));

@@ -112,8 +112,8 @@ protected:
     static inline ContainerSite* shared_site = nullptr;
 
     ContainerSite& site = *shared_site;
-    ComPtr<ISorvaneA> control = create_control();
-    ComPtr<IOleObject> ole_object = query<IOleObject>(control.get());
+    win32::ComPtr<ISorvaneA> control = create_control();
+    win32::ComPtr<IOleObject> ole_object = query<IOleObject>(control.get());
     HWND window()
     {
         HWND result = nullptr;
@@ -125,7 +125,7 @@ protected:
 TEST_F(Embedding, ActivatesInPlaceInTheContainersWindow)
 {
     ASSERT_EQ(S_OK, ole_object->SetClientSite(&site));
-    ComPtr<IOleClientSite> site_back;
+    win32::ComPtr<IOleClientSite> site_back;
     EXPECT_EQ(S_OK, ole_object->GetClientSite(site_back.put()));
     EXPECT_EQ(static_cast<IOleClientSite*>(&site), site_back.get());
 
@@ -206,7 +206,7 @@ TEST_F(Embedding, OffersItsPictureAsAMetafile)
 
     FORMATETC text{CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
     EXPECT_EQ(DV_E_FORMATETC, data->GetData(&text, &medium));
-    ComPtr<IEnumFORMATETC> formats;
+    win32::ComPtr<IEnumFORMATETC> formats;
     ASSERT_EQ(S_OK, data->EnumFormatEtc(DATADIR_GET, formats.put()));
     FORMATETC listed{};
     EXPECT_EQ(S_OK, formats->Next(1, &listed, nullptr));
@@ -224,7 +224,7 @@ TEST_F(Embedding, QuickActivationHandsOverSiteAndSinks)
     ASSERT_EQ(S_OK, query<IQuickActivate>(control.get())->QuickActivate(&container, &answer));
     EXPECT_EQ(132497u, answer.dwMiscStatus);
     EXPECT_EQ(0u, answer.dwEventCookie); // no sinks offered
-    ComPtr<IOleClientSite> site_back;
+    win32::ComPtr<IOleClientSite> site_back;
     EXPECT_EQ(S_OK, ole_object->GetClientSite(site_back.put()));
     EXPECT_EQ(static_cast<IOleClientSite*>(&site), site_back.get());
     ole_object->SetClientSite(nullptr);

@@ -32,10 +32,10 @@ TEST_P(Guard, TurnsTheExceptionIntoStatusAndErrorInformation)
                   escape.raise();
                   return S_OK;
               }));
-    ComPtr<IErrorInfo> info;
+    win32::ComPtr<IErrorInfo> info;
     ASSERT_EQ(S_OK, GetErrorInfo(0, info.put()));
     GUID guid{};
-    Bstr source, description, help_file;
+    win32::Bstr source, description, help_file;
     DWORD help_context = 1;
     info->GetGUID(&guid);
     info->GetSource(source.put());
@@ -52,8 +52,8 @@ TEST_P(Guard, TurnsTheExceptionIntoStatusAndErrorInformation)
 INSTANTIATE_TEST_SUITE_P(
     Exceptions, Guard,
     testing::Values(
-        Escape{"OleStatus", [] { throw OleError(E_OUTOFMEMORY, "No memory"); }, E_OUTOFMEMORY, u"No memory"},
-        Escape{"PositiveOleStatus", [] { throw OleError(S_FALSE, "Odd status"); }, E_UNEXPECTED, u"Odd status"},
+        Escape{"OleStatus", [] { throw win32::OleError(E_OUTOFMEMORY, "No memory"); }, E_OUTOFMEMORY, u"No memory"},
+        Escape{"PositiveOleStatus", [] { throw win32::OleError(S_FALSE, "Odd status"); }, E_UNEXPECTED, u"Odd status"},
         Escape{"StandardException", [] { throw std::runtime_error("Broken"); }, E_UNEXPECTED, u"Broken"},
         Escape{"BadAlloc", [] { throw std::bad_alloc(); }, E_UNEXPECTED, u"Out of memory"},
         Escape{"Anything", [] { throw 42; }, E_UNEXPECTED, u"Unexpected failure"}),

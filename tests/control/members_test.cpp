@@ -22,7 +22,7 @@ HRESULT call_at(ISorvaneA* control, int position, Arguments... arguments)
 template <class... Texts>
 std::u16string string_at(ISorvaneA* control, int position, Texts... texts)
 {
-    Bstr result;
+    win32::Bstr result;
     EXPECT_EQ(S_OK, call_at(control, position, texts..., result.put()));
     return std::u16string(result.text());
 }
@@ -43,27 +43,27 @@ VARIANT_BOOL bool_at(ISorvaneA* control, int position)
 
 class Members : public testing::Test {
 protected:
-    ComPtr<ISorvaneA> control = create_control();
+    win32::ComPtr<ISorvaneA> control = create_control();
     TemporaryFolder folder{L"sorvanex-members"};
-    Bstr key{u"secret"};
+    win32::Bstr key{u"secret"};
 };
 
 TEST_F(Members, StringOperationsAtPositions7And8And12)
 {
-    const Bstr text{u"Hello, World!"};
+    const win32::Bstr text{u"Hello, World!"};
     const std::u16string encrypted = string_at(control.get(), 7, key.get(), text.get());
     EXPECT_EQ(26u, encrypted.size()); // hex text: two digits a byte, nothing added
     EXPECT_EQ(std::u16string::npos, encrypted.find_first_not_of(u"0123456789ABCDEF"));
-    const Bstr cipher_text{encrypted};
+    const win32::Bstr cipher_text{encrypted};
     EXPECT_EQ(u"Hello, World!", string_at(control.get(), 8, key.get(), cipher_text.get()));
 
-    const Bstr abc{u"abc"};
+    const win32::Bstr abc{u"abc"};
     EXPECT_EQ(u"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD", string_at(control.get(), 12, abc.get()));
 }
 
 TEST_F(Members, FileOperationsAtPositions9To11And13)
 {
-    const Bstr plain = bstr_of(folder.file(L"plain.txt")), encrypted = bstr_of(folder.file(L"plain.enc")),
+    const win32::Bstr plain = bstr_of(folder.file(L"plain.txt")), encrypted = bstr_of(folder.file(L"plain.enc")),
                decrypted = bstr_of(folder.file(L"plain.out")), wrong{u"wrong"};
     write_file(folder.file(L"plain.txt"), "abc");
     LONG code = 99;
@@ -118,11 +118,11 @@ INSTANTIATE_TEST_SUITE_P(Positions, BooleanProperties,
 
 TEST_F(Members, FormatPropertiesChooseByteText)
 {
-    const Bstr text{u"abc"};
+    const win32::Bstr text{u"abc"};
     EXPECT_EQ(S_OK, call_at(control.get(), 15, VARIANT_BOOL{0}));
     const std::u16string encrypted = string_at(control.get(), 7, key.get(), text.get());
     EXPECT_EQ(3u, encrypted.size());
-    const Bstr cipher_text{encrypted};
+    const win32::Bstr cipher_text{encrypted};
     EXPECT_EQ(u"abc", string_at(control.get(), 8, key.get(), cipher_text.get()));
 
     EXPECT_EQ(S_OK, call_at(control.get(), 17, VARIANT_BOOL{0}));
@@ -148,7 +148,7 @@ TEST_F(Members, WindowStateAtPositions20To28And31)
     EXPECT_FALSE(GetWindowLongPtrW(window, GWL_STYLE) & WS_VISIBLE);
 
     // InitiateAction, SetSubComponent and DoubleBuffered leave the operations alone.
-    const Bstr text{u"same"};
+    const win32::Bstr text{u"same"};
     const std::u16string before = string_at(control.get(), 7, key.get(), text.get());
     EXPECT_EQ(S_OK, call_at(control.get(), 25));
     EXPECT_EQ(S_OK, call_at(control.get(), 31, VARIANT_BOOL{-1}));
@@ -158,7 +158,7 @@ TEST_F(Members, WindowStateAtPositions20To28And31)
 
 TEST_F(Members, NullTextsCountAsEmpty)
 {
-    const Bstr empty{u""};
+    const win32::Bstr empty{u""};
     EXPECT_EQ(string_at(control.get(), 7, empty.get(), empty.get()), string_at(control.get(), 7, BSTR{}, BSTR{}));
     EXPECT_EQ(u"", string_at(control.get(), 8, BSTR{}, BSTR{}));
     EXPECT_EQ(string_at(control.get(), 12, empty.get()), string_at(control.get(), 12, BSTR{}));
@@ -171,7 +171,7 @@ TEST_F(Members, NullTextsCountAsEmpty)
 
 TEST_F(Members, NullResultPointersFailAndRunNothing)
 {
-    const Bstr path = bstr_of(folder.file(L"kept.txt")), out = bstr_of(folder.file(L"never.enc"));
+    const win32::Bstr path = bstr_of(folder.file(L"kept.txt")), out = bstr_of(folder.file(L"never.enc"));
     write_file(folder.file(L"kept.txt"), "kept");
     const std::function<HRESULT()> calls[] = {
         [&] { return call_at(control.get(), 7, key.get(), path.get(), static_cast<BSTR*>(nullptr)); },

@@ -54,7 +54,7 @@ protected:
         return value;
     }
 
-    ComPtr<ISorvaneA> control = create_control();
+    win32::ComPtr<ISorvaneA> control = create_control();
 };
 
 TEST_F(Persistence, PropertyBagGetsFiveBooleansInTypeLibraryOrder)
@@ -98,12 +98,12 @@ TEST_F(Persistence, StreamAndStorageCarryTheFormatFlags)
     ASSERT_EQ(S_OK, control->put_HexChecksum(VARIANT_FALSE));
     EXPECT_EQ(S_OK, stream_persist->IsDirty());
 
-    ComPtr<IStream> stream;
+    win32::ComPtr<IStream> stream;
     ASSERT_EQ(S_OK, CreateStreamOnHGlobal(nullptr, TRUE, stream.put()));
     ASSERT_EQ(S_OK, stream_persist->Save(stream.get(), TRUE));
     EXPECT_EQ(S_FALSE, stream_persist->IsDirty());
-    ComPtr<ILockBytes> bytes;
-    ComPtr<IStorage> storage;
+    win32::ComPtr<ILockBytes> bytes;
+    win32::ComPtr<IStorage> storage;
     ASSERT_EQ(S_OK, CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put()));
     ASSERT_EQ(S_OK, StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
                                                  storage.put()));
@@ -126,7 +126,7 @@ TEST_F(Persistence, StreamAndStorageCarryTheFormatFlags)
     }
 
     // A stream that holds something else is refused and changes nothing.
-    ComPtr<IStream> foreign;
+    win32::ComPtr<IStream> foreign;
     ASSERT_EQ(S_OK, CreateStreamOnHGlobal(nullptr, TRUE, foreign.put()));
     foreign->Write("not ours at all", 15, nullptr);
     const LARGE_INTEGER start{};

@@ -119,7 +119,7 @@ protected:
         CLSID clsid{};
         EXPECT_EQ(S_OK, CLSIDFromProgID(L"SorvaneX.SorvaneA", &clsid));
         EXPECT_EQ(CLSID_SorvaneA, clsid);
-        ComPtr<ISorvaneA> control;
+        win32::ComPtr<ISorvaneA> control;
         EXPECT_EQ(S_OK, CoCreateInstance(CLSID_SorvaneA, nullptr, CLSCTX_INPROC_SERVER, IID_ISorvaneA,
                                          reinterpret_cast<void**>(control.put())));
     }

@@ -27,7 +27,7 @@ TEST(ClassObject, AnswersOnlyForSorvaneA)
     EXPECT_EQ(nullptr, result);
     EXPECT_EQ(E_POINTER, get(CLSID_SorvaneA, IID_IClassFactory, nullptr));
     for (const IID* iid : {&IID_IUnknown, &IID_IClassFactory}) {
-        ComPtr<IUnknown> factory;
+        win32::ComPtr<IUnknown> factory;
         EXPECT_EQ(S_OK, get(CLSID_SorvaneA, *iid, reinterpret_cast<void**>(factory.put())));
         EXPECT_TRUE(factory);
     }
@@ -65,7 +65,7 @@ public:
     ULONG STDMETHODCALLTYPE Release() override { return --references; }
 
     ULONG references = 1;
-    ComPtr<IUnknown> inner;
+    win32::ComPtr<IUnknown> inner;
 };
 
 TEST(ClassObject, AggregatedObjectDelegatesToItsOuterObject)
@@ -129,7 +129,7 @@ TEST(ControlObject, AnswersTheInterfacesOfAnOleControl)
     };
     const auto identity = query<IUnknown>(control.get());
     for (const IID* iid : supported) {
-        ComPtr<IUnknown> answer;
+        win32::ComPtr<IUnknown> answer;
         EXPECT_EQ(S_OK, control->QueryInterface(*iid, reinterpret_cast<void**>(answer.put())));
         // Every interface leads back to the same object.
         ASSERT_TRUE(answer);

@@ -32,7 +32,7 @@ struct Documentation {
 template <class Source>
 Documentation documentation(Source* source, MEMBERID id)
 {
-    Bstr name, help;
+    win32::Bstr name, help;
     EXPECT_EQ(S_OK, source->GetDocumentation(id, name.put(), help.put(), nullptr, nullptr));
     return {std::u16string(name.text()), std::u16string(help.text())};
 }
@@ -95,7 +95,7 @@ protected:
     }
 
     struct Type {
-        ComPtr<ITypeInfo> info;
+        win32::ComPtr<ITypeInfo> info;
         TYPEATTR attributes;
     };
     Type type(UINT index)
@@ -110,17 +110,17 @@ protected:
     }
 
     // The interface side of the dual interface: it holds the function table.
-    ComPtr<ITypeInfo> function_table()
+    win32::ComPtr<ITypeInfo> function_table()
     {
         const Type dispatch = type(0);
         HREFTYPE reference = 0;
-        ComPtr<ITypeInfo> table;
+        win32::ComPtr<ITypeInfo> table;
         if (SUCCEEDED(dispatch.info->GetRefTypeOfImplType(static_cast<UINT>(-1), &reference)))
             dispatch.info->GetRefTypeInfo(reference, table.put());
         return table;
     }
 
-    ComPtr<ITypeLib> library;
+    win32::ComPtr<ITypeLib> library;
 };
 
 TEST_P(TypeLibrary, LibraryAttributes)
@@ -186,7 +186,7 @@ TEST_P(TypeLibrary, ClassImplementsTheInterfaceAndTheEventSource)
         INT flags = 0;
         ASSERT_EQ(S_OK, coclass.info->GetRefTypeOfImplType(index, &reference));
         ASSERT_EQ(S_OK, coclass.info->GetImplTypeFlags(index, &flags));
-        ComPtr<ITypeInfo> target;
+        win32::ComPtr<ITypeInfo> target;
         ASSERT_EQ(S_OK, coclass.info->GetRefTypeInfo(reference, target.put()));
         TYPEATTR* attributes = nullptr;
         ASSERT_EQ(S_OK, target->GetTypeAttr(&attributes));
@@ -198,7 +198,7 @@ TEST_P(TypeLibrary, ClassImplementsTheInterfaceAndTheEventSource)
 
 TEST_P(TypeLibrary, FunctionTableOfISorvaneA)
 {
-    const ComPtr<ITypeInfo> table = function_table();
+    const win32::ComPtr<ITypeInfo> table = function_table();
     ASSERT_TRUE(table);
     TYPEATTR* attributes = nullptr;
     ASSERT_EQ(S_OK, table->GetTypeAttr(&attributes));
@@ -230,7 +230,7 @@ TEST_P(TypeLibrary, FunctionTableOfISorvaneA)
         }
         table->ReleaseFuncDesc(function);
 
-        Bstr name, help;
+        win32::Bstr name, help;
         ASSERT_EQ(S_OK, table->GetDocumentation(member.id, name.put(), help.put(), nullptr, nullptr));
         EXPECT_EQ(member.names.front(), name.text());
         EXPECT_EQ(u"", help.text()); // no member carries a help string
@@ -239,7 +239,7 @@ TEST_P(TypeLibrary, FunctionTableOfISorvaneA)
 
 TEST_P(TypeLibrary, ParameterNames)
 {
-    const ComPtr<ITypeInfo> table = function_table();
+    const win32::ComPtr<ITypeInfo> table = function_table();
     ASSERT_TRUE(table);
     for (UINT index = 0; index < members.size(); ++index) {
         const Member& member = members[index];
@@ -255,7 +255,7 @@ TEST_P(TypeLibrary, ParameterNames)
         ASSERT_EQ(S_OK, status);
         std::vector<std::u16string> got;
         for (UINT i = 0; i < count; ++i) {
-            got.emplace_back(text_of(names[i]));
+            got.emplace_back(win32::text_of(names[i]));
             SysFreeString(names[i]);
         }
         if (!writer) {
@@ -269,9 +269,9 @@ TEST_P(TypeLibrary, IDispatchComesFromStdOle2)
     const Type dispatch = type(0);
     HREFTYPE reference = 0;
     ASSERT_EQ(S_OK, dispatch.info->GetRefTypeOfImplType(0, &reference));
-    ComPtr<ITypeInfo> base;
+    win32::ComPtr<ITypeInfo> base;
     ASSERT_EQ(S_OK, dispatch.info->GetRefTypeInfo(reference, base.put()));
-    ComPtr<ITypeLib> container;
+    win32::ComPtr<ITypeLib> container;
     UINT index = 0;
     ASSERT_EQ(S_OK, base->GetContainingTypeLib(container.put(), &index));
     TLIBATTR* attributes = nullptr;

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sorvane::TSorvane sorvane;
     sorvane.SetHexEncryptStrings(hex);
     const std::u16string plain = sorvane.DecryptString(key, text);
-    if (plain.size() != (hex ? text.size() / 2 : text.size()) || sorvane.LastStringResult() != plain)
+    if (plain.size() != (hex ? text.size() / 2 : text.size()))
         std::abort();
     if (hex && text.size() % 2 == 0 && all_hex_digits(text) && sorvane.EncryptString(key, plain) != upper(text))
         std::abort();

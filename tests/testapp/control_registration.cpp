@@ -12,7 +12,7 @@ namespace {
 
 constexpr const wchar_t* class_key = L"CLSID\\{A90A1595-9949-4339-999E-D596977BD473}";
 
-using UniqueModule = sorvanex::UniqueHandle<HMODULE, FreeLibrary>;
+using UniqueModule = win32::UniqueHandle<HMODULE, FreeLibrary>;
 
 // Calls DllRegisterServer or DllUnregisterServer of the control library.
 void call_server_export(const std::wstring& ocx_path, const char* name)
@@ -35,7 +35,7 @@ ClassReplacement::ClassReplacement(const std::wstring& ocx_path, const std::wstr
     RegDeleteTreeW(HKEY_CLASSES_ROOT, class_key);
     if (server_path.empty()) return;
     const std::wstring server_key = std::wstring(class_key) + L"\\InprocServer32";
-    sorvanex::UniqueHkey key;
+    win32::UniqueHkey key;
     if (RegCreateKeyExW(HKEY_CLASSES_ROOT, server_key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, key.put(), nullptr) !=
         ERROR_SUCCESS)
         throw std::runtime_error("cannot write the class key");

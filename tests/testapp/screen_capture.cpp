@@ -9,7 +9,7 @@
 
 namespace testsorvane::test {
 
-using sorvanex::ComPtr;
+using win32::ComPtr;
 
 namespace {
 
@@ -47,26 +47,26 @@ void save_screenshot(HWND window, const std::wstring& png_path)
     const int width = area.right - area.left;
     const int height = area.bottom - area.top;
     ScreenDc screen;
-    UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
-    UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), width, height));
+    win32::UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
+    win32::UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), width, height));
     {
-        SelectedObject selected(memory.get(), bitmap.get());
+        win32::SelectedObject selected(memory.get(), bitmap.get());
         BitBlt(memory.get(), 0, 0, width, height, screen.get(), area.left, area.top, SRCCOPY);
     }
 
-    ComPtr<IWICImagingFactory> factory;
+    win32::ComPtr<IWICImagingFactory> factory;
     check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                            reinterpret_cast<void**>(factory.put())),
           "imaging factory");
-    ComPtr<IWICBitmap> image;
+    win32::ComPtr<IWICBitmap> image;
     check(factory->CreateBitmapFromHBITMAP(bitmap.get(), nullptr, WICBitmapIgnoreAlpha, image.put()), "bitmap");
-    ComPtr<IWICStream> stream;
+    win32::ComPtr<IWICStream> stream;
     check(factory->CreateStream(stream.put()), "stream");
     check(stream->InitializeFromFilename(png_path.c_str(), GENERIC_WRITE), "file");
-    ComPtr<IWICBitmapEncoder> encoder;
+    win32::ComPtr<IWICBitmapEncoder> encoder;
     check(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.put()), "encoder");
     check(encoder->Initialize(stream.get(), WICBitmapEncoderNoCache), "encoder start");
-    ComPtr<IWICBitmapFrameEncode> frame;
+    win32::ComPtr<IWICBitmapFrameEncode> frame;
     check(encoder->CreateNewFrame(frame.put(), nullptr), "frame");
     check(frame->Initialize(nullptr), "frame start");
     check(frame->SetSize(static_cast<UINT>(width), static_cast<UINT>(height)), "size");

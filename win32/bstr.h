@@ -6,9 +6,9 @@
 #include <string_view>
 #include <utility>
 
-#include "error_guard.h"
+#include "ole_error.h"
 
-namespace sorvanex {
+namespace win32 {
 
 // A null BSTR counts as the empty text.
 inline std::u16string_view text_of(BSTR value)
@@ -51,4 +51,4 @@ private:
     BSTR value_ = nullptr;
 };
 
-} // namespace sorvanex
+} // namespace win32

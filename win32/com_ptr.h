@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace sorvanex {
+namespace win32 {
 
 template <class T>
 class ComPtr {
@@ -69,4 +69,4 @@ private:
     T* pointer_ = nullptr;
 };
 
-} // namespace sorvanex
+} // namespace win32

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace sorvanex {
+namespace win32 {
 
 template <class Handle, auto close>
 class UniqueHandle {
@@ -40,4 +40,4 @@ private:
 using UniqueHkey = UniqueHandle<HKEY, RegCloseKey>;
 using UniqueWindow = UniqueHandle<HWND, DestroyWindow>;
 
-} // namespace sorvanex
+} // namespace win32

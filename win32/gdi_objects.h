@@ -4,13 +4,13 @@
 
 #include "unique_handle.h"
 
-namespace testsorvane {
+namespace win32 {
 
-using UniqueFont = sorvanex::UniqueHandle<HFONT, DeleteObject>;
-using UniqueBrush = sorvanex::UniqueHandle<HBRUSH, DeleteObject>;
-using UniquePen = sorvanex::UniqueHandle<HPEN, DeleteObject>;
-using UniqueBitmap = sorvanex::UniqueHandle<HBITMAP, DeleteObject>;
-using UniqueMemoryDc = sorvanex::UniqueHandle<HDC, DeleteDC>;
+using UniqueFont = UniqueHandle<HFONT, DeleteObject>;
+using UniqueBrush = UniqueHandle<HBRUSH, DeleteObject>;
+using UniquePen = UniqueHandle<HPEN, DeleteObject>;
+using UniqueBitmap = UniqueHandle<HBITMAP, DeleteObject>;
+using UniqueMemoryDc = UniqueHandle<HDC, DeleteDC>;
 
 // Selects a GDI object into a device context for one scope.
 class SelectedObject {
@@ -25,4 +25,4 @@ private:
     HGDIOBJ previous_;
 };
 
-} // namespace testsorvane
+} // namespace win32

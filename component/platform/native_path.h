@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace sorvane::platform {
+
+#ifdef _WIN32
+using NativeChar = char16_t; // handed to the wide-character functions
+#else
+using NativeChar = char; // handed to the system call as the very bytes given
+#endif
+using NativeString = std::basic_string<NativeChar>;
+
+// A path in the form the system takes it: on POSIX the exact bytes, where "\" is an
+// ordinary character and no encoding is assumed; on Windows UTF-16.
+class NativePath {
+public:
+    NativePath() = default;
+    explicit NativePath(NativeString text) : text_(std::move(text)) {}
+
+    // A path that arrived as UTF-16 (the control's texts). On POSIX it becomes UTF-8; a
+    // lone surrogate has no UTF-8 form, and such a path becomes the empty path, which
+    // opens nothing, rather than the look-alike a lenient conversion would name.
+    static NativePath from_utf16(std::u16string_view path);
+    // A command-line argument: on POSIX its bytes as they are, on Windows UTF-8.
+    static NativePath from_argument(std::string_view argument);
+
+    const NativeString& text() const { return text_; }
+    const NativeChar* c_str() const { return text_.c_str(); }
+    bool empty() const { return text_.empty(); }
+
+private:
+    NativeString text_;
+};
+
+} // namespace sorvane::platform

@@ -1,0 +1,11 @@
+#pragma once
+// Kernels built for instruction-set extensions that the rest of the program does not
+// assume. Only functions marked with these run the extension's instructions, and they
+// are reached only after cpu_features.h found the extension, so the program as a whole
+// still runs on any x86 processor.
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+
+#define SORVANE_TARGET_AESNI __attribute__((target("aes,sse4.1")))
+#define SORVANE_TARGET_SHANI __attribute__((target("sha,sse4.1,ssse3")))
+#endif
