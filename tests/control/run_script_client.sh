@@ -8,6 +8,15 @@ script=$1 ocx=$2 work=$3 cli=${4:-}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 wine_run() { "$root/scripts/wine-run" "$@"; }
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+# The machine field of a PE file's header: 014c for a 32-bit x86 program.
+pe_machine() {
+  local header
+  header=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
+  od -An -tx2 -j$((header + 4)) -N2 "$1" | tr -d ' '
+}
+# A 32-bit control loads only into 32-bit hosts, which a 64-bit prefix keeps in syswow64.
+system_folder=
+[ "$(pe_machine "$ocx")" = 014c ] && system_folder='C:\windows\syswow64\'
 
 key='Sorvane key 2026'
 text='Meet at the north gate at noon.'
@@ -23,9 +32,9 @@ else
   echo "sorvane command-line tool not found (${cli:-not given}): cross-check skipped"
 fi
 
-wine_run regsvr32 /s "$(windows_path "$ocx")"
-trap 'wine_run regsvr32 /s /u "$(windows_path "$ocx")" || true' EXIT
-wine_run cscript //nologo "$(windows_path "$script")" "$(windows_path "$work")" "$key" "$text" "${expected[@]}"
+wine_run "${system_folder}regsvr32.exe" /s "$(windows_path "$ocx")"
+trap 'wine_run "${system_folder}regsvr32.exe" /s /u "$(windows_path "$ocx")" || true' EXIT
+wine_run "${system_folder}cscript.exe" //nologo "$(windows_path "$script")" "$(windows_path "$work")" "$key" "$text" "${expected[@]}"
 
 if [ ${#expected[@]} -gt 0 ]; then
   cmp "$work/plain.txt" "$work/by-cli.out"

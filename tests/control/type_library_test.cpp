@@ -282,9 +282,17 @@ TEST_P(TypeLibrary, IDispatchComesFromStdOle2)
     EXPECT_EQ(u"IDispatch", documentation(base.get(), -1).name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, TypeLibrary,
-                         testing::Values(Build{"Win64", control_library_path(), SYS_WIN64, 8},
-                                         Build{"Win32", win32_library_path(), SYS_WIN32, 4}),
+// The file beside the test program is this build's own; the 64-bit build checks the
+// Win32 file as well, since 64-bit tools read its type library too.
+std::vector<Build> builds()
+{
+    if constexpr (sizeof(void*) == 8)
+        return {{"Win64", control_library_path(), SYS_WIN64, 8}, {"Win32", win32_library_path(), SYS_WIN32, 4}};
+    else
+        return {{"Win32", control_library_path(), SYS_WIN32, 4}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, TypeLibrary, testing::ValuesIn(builds()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
