@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs one script client (tests/clients) against SorvaneX.ocx under wine64, then checks
 # that files made by the control and by the native sorvane tool open with the other.
-# Usage: run_script_client.sh SCRIPT OCX WORK_FOLDER [SORVANE_CLI]
+# Usage: SORVANE_NATIVE_CLI=TOOL run_script_client.sh SCRIPT OCX WORK_FOLDER
 # Without the command-line tool (or when it is missing) the cross-check is skipped.
 set -euo pipefail
-script=$1 ocx=$2 work=$3 cli=${4:-}
+script=$1 ocx=$2 work=$3 cli=${SORVANE_NATIVE_CLI:-}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 wine_run() { "$root/scripts/wine-run" "$@"; }
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
