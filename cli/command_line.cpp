@@ -6,21 +6,86 @@
 namespace sorvane::cli {
 namespace {
 
+constexpr unsigned bit(Command command) { return 1u << static_cast<unsigned>(command); }
+
+constexpr unsigned keyed_commands =
+    bit(Command::encrypt_string) | bit(Command::decrypt_string) | bit(Command::encrypt_file) | bit(Command::decrypt_file);
+constexpr unsigned byte_text_commands = bit(Command::encrypt_string) | bit(Command::decrypt_string) |
+                                        bit(Command::checksum_string) | bit(Command::checksum_file);
+constexpr unsigned reporting_commands =
+    bit(Command::encrypt_file) | bit(Command::decrypt_file) | bit(Command::wipe_file) | bit(Command::checksum_file);
+
 struct CommandSpec {
     std::string_view name;
     Command command;
-    std::size_t operands;
-    bool needs_key;
+    std::string_view operands_synopsis;
+    std::size_t fewest_operands;
+    std::size_t most_operands; // 0: no limit
+    std::string_view summary;
+    std::string_view details;
 };
 
 constexpr std::array command_specs{
-    CommandSpec{"encrypt-string", Command::encrypt_string, 1, true},
-    CommandSpec{"decrypt-string", Command::decrypt_string, 1, true},
-    CommandSpec{"encrypt-file", Command::encrypt_file, 2, true},
-    CommandSpec{"decrypt-file", Command::decrypt_file, 2, true},
-    CommandSpec{"wipe-file", Command::wipe_file, 1, false},
-    CommandSpec{"checksum-string", Command::checksum_string, 1, false},
-    CommandSpec{"checksum-file", Command::checksum_file, 1, false},
+    CommandSpec{"encrypt-string", Command::encrypt_string, "TEXT", 1, 1, "encrypt TEXT and print it",
+                "Prints the encrypted text as hexadecimal text and a newline; with --bytes, as raw bytes.\n"
+                "TEXT - reads the text from standard input, all of it as it is (a final newline\n"
+                "included); the key must then come from --key-env or --key-file.\n"},
+    CommandSpec{"decrypt-string", Command::decrypt_string, "TEXT", 1, 1,
+                "decrypt TEXT and print it (a wrong key goes unnoticed)",
+                "TEXT is what encrypt-string printed: hexadecimal text of even length, or with --bytes\n"
+                "raw bytes, which TEXT - reads from standard input. Text that is not hexadecimal of\n"
+                "even length is refused with exit status 65. A wrong key cannot be detected: the\n"
+                "string format holds no key check, so a wrong key prints wrong text with status 0.\n"},
+    CommandSpec{"encrypt-file", Command::encrypt_file, "IN OUT", 2, 2, "encrypt the file IN into OUT",
+                "OUT is replaced only once the encrypted file is complete; after a failure it holds\n"
+                "what it held before.\n"},
+    CommandSpec{"decrypt-file", Command::decrypt_file, "IN OUT", 2, 2, "decrypt the file IN into OUT",
+                "The key is checked before anything is written; a wrong key or a file that is not\n"
+                "encrypted exits with status 3. OUT is replaced only once it is complete.\n"},
+    CommandSpec{"wipe-file", Command::wipe_file, "FILE...", 1, 0, "overwrite each FILE three times, then delete it",
+                "Each FILE is done on its own: one that fails reports its error and the others go on;\n"
+                "the exit status is then that of the first failure. Symbolic links are refused.\n"},
+    CommandSpec{"checksum-string", Command::checksum_string, "TEXT", 1, 1, "print the SHA-256 of TEXT",
+                "Prints the digest as upper-case hexadecimal text; with --bytes, as raw bytes.\n"
+                "TEXT - reads the text from standard input, all of it as it is. The checksum of an\n"
+                "empty TEXT is an empty line, as the control returns it; --empty-digest prints the\n"
+                "SHA-256 of the empty message instead.\n"},
+    CommandSpec{"checksum-file", Command::checksum_file, "FILE... | --check LIST...", 1, 0,
+                "print the SHA-256 of each FILE, or verify LISTs",
+                "One FILE prints its digest alone, in upper case (with --bytes, raw bytes). Several\n"
+                "FILEs, or --sha256sum, print sha256sum's lines: the lower-case digest, two spaces\n"
+                "and the name, which sha256sum -c accepts. --check reads lists in that form (as\n"
+                "sha256sum writes them; - is standard input), prints NAME: OK or NAME: FAILED for\n"
+                "each line and exits with 1 when any file failed or could not be read.\n"},
+};
+
+struct OptionSpec {
+    std::string_view name;
+    std::string_view short_name;
+    std::string_view value_name; // empty for an option that takes no value
+    unsigned commands;
+    std::string_view help;
+    bool Invocation::*flag;
+    std::optional<std::string> Invocation::*value;
+};
+
+constexpr std::array option_specs{
+    OptionSpec{"--key-env", "", "NAME", keyed_commands, "the key is the value of environment variable NAME", nullptr,
+               &Invocation::key_env},
+    OptionSpec{"--key-file", "", "FILE", keyed_commands,
+               "the key is the text of FILE (one trailing newline dropped);\n"
+               "a pipe such as /dev/stdin is read to its end, up to 1 MiB",
+               nullptr, &Invocation::key_file},
+    OptionSpec{"--bytes", "", "", byte_text_commands, "results as raw bytes instead of hexadecimal text",
+               &Invocation::bytes, nullptr},
+    OptionSpec{"--quiet", "-q", "", reporting_commands, "no line for a success (--check: no OK lines)",
+               &Invocation::quiet, nullptr},
+    OptionSpec{"--check", "-c", "", bit(Command::checksum_file), "verify the digests listed in each LIST",
+               &Invocation::check, nullptr},
+    OptionSpec{"--sha256sum", "", "", bit(Command::checksum_file), "sha256sum's line format, also for one FILE",
+               &Invocation::sha256sum_lines, nullptr},
+    OptionSpec{"--empty-digest", "", "", bit(Command::checksum_string),
+               "for an empty TEXT, the SHA-256 of the empty message", &Invocation::empty_digest, nullptr},
 };
 
 const CommandSpec* find_command(std::string_view name)
@@ -34,93 +99,190 @@ const CommandSpec& spec_of(Command command)
     return *std::ranges::find(command_specs, command, &CommandSpec::command);
 }
 
-Invocation bare(Command command)
+const OptionSpec* find_option(std::string_view name)
+{
+    for (const auto& option : option_specs)
+        if (name == option.name || (!option.short_name.empty() && name == option.short_name))
+            return &option;
+    return nullptr;
+}
+
+Invocation bare(Command command, std::optional<Command> help_about = std::nullopt)
 {
     Invocation invocation;
     invocation.command = command;
+    invocation.help_about = help_about;
     return invocation;
 }
+
+std::string operand_count_text(const CommandSpec& spec)
+{
+    const std::string count = std::to_string(spec.fewest_operands);
+    if (spec.most_operands == 0)
+        return spec.fewest_operands == 1 ? "at least 1 operand" : "at least " + count + " operands";
+    return count + (spec.fewest_operands == 1 ? " operand" : " operands");
+}
+
+// Combinations within checksum-file that have no single meaning.
+std::optional<std::string> conflict_in(const Invocation& invocation)
+{
+    if (invocation.command != Command::checksum_file)
+        return std::nullopt;
+    if (invocation.check && (invocation.bytes || invocation.sha256sum_lines))
+        return "--check takes neither --bytes nor --sha256sum";
+    if (invocation.bytes && (invocation.sha256sum_lines || invocation.operands.size() > 1))
+        return "--bytes prints one digest alone: give one FILE and no --sha256sum";
+    return std::nullopt;
+}
+
+std::string option_lines(unsigned command_bit)
+{
+    std::string lines;
+    for (const auto& option : option_specs) {
+        if ((option.commands & command_bit) == 0)
+            continue;
+        std::string label;
+        if (!option.short_name.empty())
+            label.append(option.short_name).append(", ");
+        label.append(option.name);
+        if (!option.value_name.empty())
+            label.append("=").append(option.value_name);
+        label.resize(std::max<std::size_t>(label.size() + 2, 24), ' ');
+        const std::string indent(label.size() + 2, ' ');
+        lines.append("  ").append(label);
+        for (const char c : option.help)
+            c == '\n' ? lines.append("\n").append(indent) : lines.append(1, c);
+        lines.append("\n");
+    }
+    return lines;
+}
+
+constexpr std::string_view key_and_status_text =
+    "Without --key-env or --key-file the key is asked for on the terminal, without echo,\n"
+    "or read as the first line of standard input. Keys are never taken from the command\n"
+    "line, where other users can read them. Each option also takes the form --option=VALUE.\n"
+    "\n"
+    "Exit status: 0 success; 1 input file unusable (checksum-file: a file failed or could not\n"
+    "be read); 2 output file unusable (wipe-file: file not wiped); 3 wrong key or file not\n"
+    "encrypted; 4 empty key; 64 usage error; 65 decrypt-string: TEXT is not hexadecimal;\n"
+    "74 the result could not be written to standard output.\n";
 
 } // namespace
 
 bool command_needs_key(Command command)
 {
-    return command != Command::help && command != Command::version && spec_of(command).needs_key;
+    return command != Command::help && command != Command::version && (keyed_commands & bit(command)) != 0;
+}
+
+std::string_view command_name(Command command)
+{
+    if (command == Command::help || command == Command::version)
+        return command == Command::help ? "help" : "--version";
+    return spec_of(command).name;
 }
 
 std::variant<Invocation, UsageError> parse_command_line(const std::vector<std::string>& arguments)
 {
     Invocation invocation;
     std::vector<std::string> words;
+    std::vector<const OptionSpec*> given;
     bool options_ended = false;
+    bool help_wanted = false;
+    bool version_wanted = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (options_ended || argument == "-" || !argument.starts_with("-")) {
             words.push_back(argument);
-        } else if (argument == "--") {
+            continue;
+        }
+        if (argument == "--") {
             options_ended = true;
-        } else if (argument == "--help" || argument == "-h") {
-            return bare(Command::help);
-        } else if (argument == "--version") {
-            return bare(Command::version);
-        } else if (argument == "--bytes") {
-            invocation.bytes = true;
-        } else if (argument == "--key-env" || argument == "--key-file") {
-            if (i + 1 == arguments.size())
-                return UsageError{argument + " needs a value"};
-            auto& target = argument == "--key-env" ? invocation.key_env : invocation.key_file;
-            target = arguments[++i];
-        } else if (argument == "--key") {
+            continue;
+        }
+        const std::size_t equals = argument.starts_with("--") ? argument.find('=') : std::string::npos;
+        const std::string name = argument.substr(0, equals);
+        if (name == "--help" || name == "-h" || name == "--version") {
+            (name == "--version" ? version_wanted : help_wanted) = true;
+            continue;
+        }
+        if (name == "--key")
             return UsageError{"keys are not taken from the command line, where other users can read them; "
                               "use --key-env, --key-file or standard input"};
+        const OptionSpec* option = find_option(name);
+        if (option == nullptr)
+            return UsageError{"unknown option " + name};
+        if (option->value_name.empty()) {
+            if (equals != std::string::npos)
+                return UsageError{name + " takes no value"};
+            invocation.*(option->flag) = true;
+        } else if (equals != std::string::npos) {
+            invocation.*(option->value) = argument.substr(equals + 1);
         } else {
-            return UsageError{"unknown option " + argument};
+            if (i + 1 == arguments.size())
+                return UsageError{name + " needs a value"};
+            invocation.*(option->value) = arguments[++i];
         }
+        given.push_back(option);
+    }
+    if (version_wanted)
+        return bare(Command::version);
+    if (!words.empty() && words.front() == "help" && !help_wanted) {
+        words.erase(words.begin());
+        help_wanted = true;
+        if (words.size() > 1)
+            return UsageError{"help takes at most one command"};
     }
     if (words.empty())
-        return UsageError{"no command given"};
+        return help_wanted ? std::variant<Invocation, UsageError>(bare(Command::help))
+                           : UsageError{"no command given"};
     const CommandSpec* spec = find_command(words.front());
     if (spec == nullptr)
         return UsageError{"unknown command " + words.front()};
+    if (help_wanted)
+        return bare(Command::help, spec->command);
     words.erase(words.begin());
-    if (words.size() != spec->operands)
-        return UsageError{std::string(spec->name) + " takes " + std::to_string(spec->operands) +
-                          (spec->operands == 1 ? " operand" : " operands")};
-    if (!spec->needs_key && (invocation.key_env || invocation.key_file))
-        return UsageError{std::string(spec->name) + " takes no key"};
+    for (const OptionSpec* option : given)
+        if ((option->commands & bit(spec->command)) == 0)
+            return UsageError{std::string(option->name) + " does not apply to " + std::string(spec->name),
+                              spec->command};
+    if (words.size() < spec->fewest_operands || (spec->most_operands != 0 && words.size() > spec->most_operands))
+        return UsageError{std::string(spec->name) + " takes " + operand_count_text(*spec), spec->command};
     invocation.command = spec->command;
     invocation.operands = std::move(words);
+    if (const auto conflict = conflict_in(invocation))
+        return UsageError{*conflict, spec->command};
     return invocation;
 }
 
-std::string_view usage_text()
+std::string usage_text()
 {
-    return "Usage: sorvane [options] COMMAND OPERANDS\n"
-           "\n"
-           "Commands:\n"
-           "  encrypt-string TEXT     encrypt TEXT and print it\n"
-           "  decrypt-string TEXT     decrypt TEXT (as encrypt-string printed it) and print it;\n"
-           "                          with --bytes, TEXT - reads it raw from standard input\n"
-           "  encrypt-file IN OUT     encrypt the file IN into OUT\n"
-           "  decrypt-file IN OUT     decrypt the file IN into OUT\n"
-           "  wipe-file FILE          overwrite FILE three times, then delete it\n"
-           "  checksum-string TEXT    print the SHA-256 of TEXT\n"
-           "  checksum-file FILE      print the SHA-256 of FILE\n"
-           "\n"
-           "Options:\n"
-           "  --bytes                 results as raw bytes instead of hexadecimal text\n"
-           "  --key-env NAME          the key is the value of environment variable NAME\n"
-           "  --key-file FILE         the key is the text of FILE (one trailing newline dropped);\n"
-           "                          a pipe such as /dev/stdin is read to its end, up to 1 MiB\n"
-           "  --help, --version\n"
-           "\n"
-           "Without --key-env or --key-file the key is asked for on the terminal, without echo,\n"
-           "or read as the first line of standard input. Keys are never taken from the command\n"
-           "line, where other users can read them.\n"
-           "\n"
-           "Exit status: 0 success; 1 input file unusable; 2 output file unusable (wipe-file:\n"
-           "file not wiped); 3 wrong key or file not encrypted; 4 empty key; 64 usage error;\n"
-           "74 the result could not be written to standard output.\n";
+    std::string text = "Usage: sorvane [options] COMMAND OPERANDS\n"
+                       "       sorvane help COMMAND   (or sorvane COMMAND --help)\n\nCommands:\n";
+    for (const auto& spec : command_specs) {
+        std::string label = std::string(spec.name) + " " + std::string(spec.operands_synopsis);
+        label.resize(std::max<std::size_t>(label.size() + 2, 24), ' ');
+        text += "  " + label + std::string(spec.summary) + "\n";
+    }
+    text += "\nOptions (each applies to some commands only; see sorvane help COMMAND):\n";
+    text += option_lines(~0u);
+    text += "  -h, --help              this help, or a command's\n  --version               the version\n\n";
+    text += key_and_status_text;
+    return text;
+}
+
+std::string command_help_text(Command command)
+{
+    const CommandSpec& spec = spec_of(command);
+    std::string text = "Usage: sorvane ";
+    text.append(spec.name).append(" [options] ").append(spec.operands_synopsis).append("\n\n");
+    text.append(1, static_cast<char>(spec.summary[0] - 'a' + 'A')).append(spec.summary.substr(1));
+    text.append(".\n").append(spec.details);
+    const std::string options = option_lines(bit(command));
+    if (!options.empty())
+        text += "\nOptions:\n" + options;
+    if (command_needs_key(command))
+        text.append("\n").append(key_and_status_text.substr(0, key_and_status_text.find("\n\n") + 1));
+    return text;
 }
 
 } // namespace sorvane::cli

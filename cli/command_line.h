@@ -23,19 +23,33 @@ enum class Command {
 struct Invocation {
     Command command = Command::help;
     std::vector<std::string> operands;
-    bool bytes = false; // byte text instead of hex text
+    std::optional<Command> help_about; // help for one command
+    bool bytes = false;                // byte text instead of hex text
+    bool quiet = false;                // no success lines
+    bool check = false;                // checksum-file: the operands are lists to verify
+    bool sha256sum_lines = false;      // checksum-file: sha256sum's lines even for one file
+    bool empty_digest = false;         // checksum-string: the digest of an empty text too
     std::optional<std::string> key_env;
     std::optional<std::string> key_file;
 };
 
 struct UsageError {
+    UsageError(std::string text, std::optional<Command> about = std::nullopt)
+        : message(std::move(text)), command(about)
+    {
+    }
     std::string message;
+    std::optional<Command> command; // the command whose help the user should read
 };
 
 std::variant<Invocation, UsageError> parse_command_line(const std::vector<std::string>& arguments);
 
 bool command_needs_key(Command command);
+// A command's name as typed, e.g. "encrypt-file".
+std::string_view command_name(Command command);
 
-std::string_view usage_text();
+// The whole usage, or one command's.
+std::string usage_text();
+std::string command_help_text(Command command);
 
 } // namespace sorvane::cli

@@ -2,7 +2,9 @@
 
 #include "console.h"
 
+#include <cerrno>
 #include <iostream>
+#include <system_error>
 
 namespace sorvane::cli {
 namespace {
@@ -22,9 +24,10 @@ void drop_one_newline(std::string& text)
 // Reads into one buffer sized up front, so that growing leaves no copies of the key.
 std::optional<UsageError> key_from_file(const std::string& name, std::string& key)
 {
+    errno = 0;
     const InputFile file = open_unlocked_for_reading(name);
     if (!file)
-        return UsageError{"cannot open key file " + name};
+        return UsageError{"cannot open key file " + name + ": " + std::generic_category().message(errno)};
     const bool regular = is_regular_file(file.get());
     constexpr std::size_t chunk = 4096;
     key.reserve(largest_streamed_key + chunk);

@@ -1,16 +1,21 @@
 #include "run.h"
 
+#include "checksum_check.h"
 #include "command_line.h"
 #include "crypto_path.h"
 #include "console.h"
 #include "key_source.h"
 #include "progress_bar.h"
 #include "secret_bytes.h"
+#include "sha256.h"
+#include "sha256sum_lines.h"
 #include "sorvane.h"
 #include "sorvane_version.h"
 #include "platform/platform.h"
+#include "text/hex_text.h"
 #include "text/utf.h"
 
+#include <algorithm>
 #include <iostream>
 #include <iterator>
 #include <optional>
@@ -32,6 +37,26 @@ std::string read_all_standard_input()
     return {std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
 }
 
+bool is_even_length_hex(std::string_view text)
+{
+    return text.size() % 2 == 0 && std::ranges::all_of(text, [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+           });
+}
+
+std::string lower_case(std::u16string_view hex)
+{
+    std::string text = utf16_to_utf8(hex);
+    std::ranges::transform(text, text.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
+    return text;
+}
+
+// Characters of the key that its 8-bit form cannot hold became "?" there.
+bool key_loses_characters(std::u16string_view key)
+{
+    return platform::from_8bit(platform::to_8bit(key)) != key;
+}
+
 class Runner {
 public:
     explicit Runner(const Invocation& invocation) : invocation_(invocation)
@@ -42,27 +67,30 @@ public:
 
     int run(std::u16string_view key)
     {
-        const auto operand = [&](std::size_t i) { return utf8_to_utf16(invocation_.operands.at(i)); };
-        // A path names exactly what the user gave: its own bytes on POSIX.
-        const auto path = [&](std::size_t i) { return platform::NativePath::from_argument(invocation_.operands.at(i)); };
+        const auto& operands = invocation_.operands;
         switch (invocation_.command) {
         case Command::encrypt_string:
-            print_result(sorvane_.EncryptString(key, operand(0)), invocation_.bytes);
+            print_result(sorvane_.EncryptString(key, text_operand()), invocation_.bytes);
             return 0;
         case Command::decrypt_string:
-            print_result(sorvane_.DecryptString(key, decrypt_input()), false);
-            return 0;
+            return decrypt_string(key);
         case Command::encrypt_file:
-            return report(FileOperation::encrypt, sorvane_.EncryptFile(key, path(0), path(1), progress()));
         case Command::decrypt_file:
-            return report(FileOperation::decrypt, sorvane_.DecryptFile(key, path(0), path(1), progress()));
-        case Command::wipe_file:
-            return report(FileOperation::wipe, sorvane_.WipeFile(path(0), progress()));
+            return crypt_file(key);
+        case Command::wipe_file: {
+            int status = 0;
+            for (const auto& name : operands) {
+                platform::clear_failure_cause();
+                const int result = report(FileOperation::wipe, sorvane_.WipeFile(path(name), progress()), name,
+                                          operands.size() > 1);
+                status = status == 0 ? result : status;
+            }
+            return status;
+        }
         case Command::checksum_string:
-            print_result(sorvane_.StringChecksum(operand(0)), invocation_.bytes);
-            return 0;
+            return checksum_string();
         case Command::checksum_file:
-            return print_file_checksum(path(0));
+            return checksum_files();
         case Command::help:
         case Command::version:
             break;
@@ -71,30 +99,115 @@ public:
     }
 
 private:
-    // Byte text may hold any byte, which a command line cannot carry; "-" reads it raw.
-    std::u16string decrypt_input()
+    // A path names exactly what the user gave: its own bytes on POSIX.
+    static platform::NativePath path(const std::string& name) { return platform::NativePath::from_argument(name); }
+
+    // TEXT, or all of standard input for "-".
+    std::u16string text_operand()
     {
-        if (invocation_.bytes && invocation_.operands[0] == "-")
-            return platform::byte_text(read_all_standard_input());
-        return utf8_to_utf16(invocation_.operands[0]);
+        const std::string& text = invocation_.operands[0];
+        return utf8_to_utf16(text == "-" ? read_all_standard_input() : text);
     }
 
-    int print_file_checksum(const platform::NativePath& path)
+    // Byte text may hold any byte, which a command line cannot carry; "-" reads it raw.
+    // Hex text is refused unless it is what encrypt-string prints.
+    int decrypt_string(std::u16string_view key)
     {
-        const std::u16string checksum = sorvane_.FileChecksum(path, progress());
-        bar_.reset();
-        if (checksum.empty())
-            return report(FileOperation::decrypt, result_input_unopenable);
-        print_result(checksum, invocation_.bytes);
+        const std::string& operand = invocation_.operands[0];
+        if (invocation_.bytes) {
+            const auto text = operand == "-" ? platform::byte_text(read_all_standard_input()) : utf8_to_utf16(operand);
+            print_result(sorvane_.DecryptString(key, text), false);
+            return 0;
+        }
+        std::string hex = operand == "-" ? read_all_standard_input() : operand;
+        while (operand == "-" && !hex.empty() && (hex.back() == '\n' || hex.back() == '\r'))
+            hex.pop_back();
+        if (!is_even_length_hex(hex)) {
+            std::cerr << "sorvane: decrypt-string: the text is not hexadecimal of even length, as encrypt-string "
+                         "prints it (use --bytes for raw bytes)\n";
+            return exit_bad_text;
+        }
+        print_result(sorvane_.DecryptString(key, utf8_to_utf16(hex)), false);
         return 0;
     }
 
+    int crypt_file(std::u16string_view key)
+    {
+        const std::string& in = invocation_.operands[0];
+        const std::string& out = invocation_.operands[1];
+        const bool encrypt = invocation_.command == Command::encrypt_file;
+        platform::clear_failure_cause();
+        const auto code = encrypt ? sorvane_.EncryptFile(key, path(in), path(out), progress())
+                                  : sorvane_.DecryptFile(key, path(in), path(out), progress());
+        return report(encrypt ? FileOperation::encrypt : FileOperation::decrypt, code,
+                      code == result_output_failed ? out : in, false);
+    }
+
+    int checksum_string()
+    {
+        const std::u16string text = text_operand();
+        if (text.empty() && invocation_.empty_digest) {
+            std::uint8_t digest[32];
+            TCE_sha256 hash;
+            hash.Init();
+            hash.Final(digest);
+            print_result(invocation_.bytes ? platform::byte_text({reinterpret_cast<const char*>(digest), 32})
+                                           : hex_text(digest, sizeof digest),
+                         invocation_.bytes);
+            return 0;
+        }
+        print_result(sorvane_.StringChecksum(text), invocation_.bytes);
+        return 0;
+    }
+
+    // The digest of a file, or nothing with the cause kept by the platform layer.
+    std::optional<std::u16string> file_digest(const std::string& name)
+    {
+        platform::clear_failure_cause();
+        std::u16string checksum = sorvane_.FileChecksum(path(name), progress());
+        bar_.reset();
+        if (checksum.empty())
+            return std::nullopt;
+        return checksum;
+    }
+
+    int checksum_files()
+    {
+        const auto& names = invocation_.operands;
+        if (invocation_.check)
+            return check_listed_digests(names, invocation_.quiet, [this](const std::string& name) {
+                const auto digest = file_digest(name);
+                return digest ? std::optional(lower_case(*digest)) : std::nullopt;
+            });
+        const bool sha256sum_lines = invocation_.sha256sum_lines || names.size() > 1;
+        int status = 0;
+        for (const auto& name : names) {
+            const auto digest = file_digest(name);
+            if (!digest)
+                status = report(FileOperation::decrypt, result_input_unopenable, name, false);
+            else if (sha256sum_lines)
+                std::cout << sha256sum_line(lower_case(*digest), name) << '\n';
+            else
+                print_result(*digest, invocation_.bytes);
+        }
+        return status;
+    }
+
     // A file operation's code becomes the exit status, and its meaning goes to standard
-    // error, on a line of its own once the bar is gone.
-    int report(FileOperation operation, std::int32_t code)
+    // error, on a line of its own once the bar is gone. A failure names the file and
+    // what the system said; a success names it when there are several.
+    int report(FileOperation operation, std::int32_t code, const std::string& name, bool several)
     {
         bar_.reset();
-        std::cerr << result_text(operation, code) << '\n';
+        if (code == result_success && invocation_.quiet)
+            return 0;
+        std::cerr << result_text(operation, code);
+        if (code != result_empty_key && (code != result_success || several))
+            std::cerr << ": " << name;
+        const std::string cause = platform::last_failure_cause();
+        if (code != result_success && code != result_key_check_mismatch && !cause.empty())
+            std::cerr << ": " << cause;
+        std::cerr << '\n';
         return -code;
     }
 
@@ -113,12 +226,17 @@ private:
 
 bool text_uses_standard_input(const Invocation& invocation)
 {
-    return invocation.command == Command::decrypt_string && invocation.bytes && invocation.operands[0] == "-";
+    const bool string_command = invocation.command == Command::encrypt_string ||
+                                invocation.command == Command::decrypt_string ||
+                                invocation.command == Command::checksum_string;
+    return string_command && invocation.operands[0] == "-";
 }
 
-int usage_error(const std::string& message)
+int usage_error(const UsageError& error)
 {
-    std::cerr << "sorvane: " << message << "\nTry 'sorvane --help'.\n";
+    std::cerr << "sorvane: " << error.message << "\nTry 'sorvane "
+              << (error.command ? "help " + std::string(command_name(*error.command)) : std::string("--help"))
+              << "'.\n";
     return exit_usage;
 }
 
@@ -126,10 +244,10 @@ int run_command(const std::vector<std::string>& arguments)
 {
     const auto parsed = parse_command_line(arguments);
     if (const auto* error = std::get_if<UsageError>(&parsed))
-        return usage_error(error->message);
+        return usage_error(*error);
     const auto& invocation = std::get<Invocation>(parsed);
     if (invocation.command == Command::help) {
-        std::cout << usage_text();
+        std::cout << (invocation.help_about ? command_help_text(*invocation.help_about) : usage_text());
         return 0;
     }
     if (invocation.command == Command::version) {
@@ -144,8 +262,11 @@ int run_command(const std::vector<std::string>& arguments)
     WipeOnExit wipe_key(key);
     if (command_needs_key(invocation.command)) {
         if (const auto error = obtain_key(invocation, text_uses_standard_input(invocation), utf8_key))
-            return usage_error(error->message);
+            return usage_error(*error);
         key = utf8_to_utf16(utf8_key);
+        if (key_loses_characters(key))
+            std::cerr << "sorvane: warning: the key has characters that its 8-bit code page lacks; each became "
+                         "\"?\", so keys that differ only in those characters are the same key\n";
     }
     // An interrupted file command leaves no temporary file behind. Set only now, so that
     // an interrupted key prompt ends as the console code arranges.

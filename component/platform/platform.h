@@ -82,6 +82,13 @@ private:
 };
 
 bool delete_file(const NativePath& path);
+
+// Why the latest failed step of this process failed, in the system's words (e.g. "No space
+// left on device"), for a caller that shows more than a result code. Each failing step
+// records its cause; nothing clears it but the caller. Results do not depend on it.
+std::string last_failure_cause();
+void clear_failure_cause();
+void record_failure_cause(std::string cause);
 void sleep_milliseconds(unsigned milliseconds);
 
 // For a program that owns its process (the command-line tool): from now on an

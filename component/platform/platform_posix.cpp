@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
@@ -34,6 +35,20 @@ struct File::Handle {
 };
 
 namespace {
+
+// Records errno's meaning as the cause of a failure; false, for the caller to return.
+bool system_failure(int error = errno)
+{
+    // O_NOFOLLOW reports a link as a loop; the user named a link, not a loop.
+    record_failure_cause(error == ELOOP ? "Is a symbolic link" : std::generic_category().message(error));
+    return false;
+}
+
+bool refusal(const char* cause)
+{
+    record_failure_cause(cause);
+    return false;
+}
 
 bool well_formed(std::u16string_view text)
 {
@@ -66,8 +81,6 @@ int open_retrying(const char* path, int flags)
 
 bool lock_exclusively(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
 
-bool is_regular(int fd, struct stat& info) { return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode); }
-
 bool write_all(int fd, const void* buffer, std::size_t size)
 {
     auto source = static_cast<const char*>(buffer);
@@ -76,7 +89,7 @@ bool write_all(int fd, const void* buffer, std::size_t size)
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0)
-            return false;
+            return system_failure(put == 0 ? EIO : errno);
         source += put;
         size -= static_cast<std::size_t>(put);
     }
@@ -87,18 +100,32 @@ bool write_all(int fd, const void* buffer, std::size_t size)
 // EINTR leaves the descriptor closed on Linux, so it is not retried.
 bool close_checked(int& fd)
 {
-    const bool closed = ::close(fd) == 0;
+    const bool closed = ::close(fd) == 0 || system_failure();
     fd = -1;
     return closed;
+}
+
+// A regular file, writable when asked, that nobody else has open: false with the cause
+// recorded otherwise.
+bool usable(int fd, bool writable)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return system_failure();
+    if (!S_ISREG(info.st_mode))
+        return refusal(S_ISDIR(info.st_mode) ? "Is a directory" : "Not a regular file");
+    if (writable && marked_read_only(info))
+        return refusal("Read-only file");
+    return lock_exclusively(fd) || refusal("In use by another program");
 }
 
 std::optional<File> open_checked(const NativePath& path, int flags, bool writable)
 {
     auto handle = std::make_unique<File::Handle>();
     handle->fd = open_retrying(path.c_str(), flags);
-    struct stat info {};
-    if (handle->fd < 0 || !is_regular(handle->fd, info) || (writable && marked_read_only(info)) ||
-        !lock_exclusively(handle->fd))
+    if (handle->fd < 0)
+        system_failure();
+    if (handle->fd < 0 || !usable(handle->fd, writable))
         return std::nullopt;
     return File(std::move(handle));
 }
@@ -158,8 +185,10 @@ std::optional<std::size_t> File::read(void* buffer, std::size_t size)
         const ssize_t got = ::read(handle_->fd, target + total, size - total);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0)
+        if (got < 0) {
+            system_failure();
             return std::nullopt;
+        }
         if (got == 0)
             break;
         total += static_cast<std::size_t>(got);
@@ -169,15 +198,17 @@ std::optional<std::size_t> File::read(void* buffer, std::size_t size)
 
 bool File::write(const void* buffer, std::size_t size) { return write_all(handle_->fd, buffer, size); }
 
-bool File::flush_to_device() { return ::fsync(handle_->fd) == 0; }
+bool File::flush_to_device() { return ::fsync(handle_->fd) == 0 || system_failure(); }
 
-bool File::rewind() { return ::lseek(handle_->fd, 0, SEEK_SET) == 0; }
+bool File::rewind() { return ::lseek(handle_->fd, 0, SEEK_SET) == 0 || system_failure(); }
 
 std::optional<std::uint64_t> File::size()
 {
     struct stat info {};
-    if (::fstat(handle_->fd, &info) != 0)
+    if (::fstat(handle_->fd, &info) != 0) {
+        system_failure();
         return std::nullopt;
+    }
     return static_cast<std::uint64_t>(info.st_size);
 }
 
@@ -213,7 +244,7 @@ struct PendingOutput::State {
     bool prepare(const NativePath& output_path, const File& input, InputAtPath input_at_path)
     {
         if (output_path.empty())
-            return false;
+            return refusal("No file name");
         path = output_path.text();
         make_folders();
         return may_replace_existing(input, input_at_path) && create_temporary();
@@ -235,21 +266,22 @@ struct PendingOutput::State {
     {
         existing_fd = open_retrying(path.c_str(), O_RDWR | O_NOFOLLOW);
         if (existing_fd < 0)
-            return errno == ENOENT;
+            return errno == ENOENT || system_failure();
         struct stat existing {};
         struct stat in {};
-        if (!is_regular(existing_fd, existing) || ::fstat(input.handle().fd, &in) != 0)
-            return false;
-        const bool same_file = existing.st_dev == in.st_dev && existing.st_ino == in.st_ino;
-        if (marked_read_only(existing))
-            return false;
-        if (same_file) {
+        if (::fstat(existing_fd, &existing) != 0 || ::fstat(input.handle().fd, &in) != 0)
+            return system_failure();
+        if (existing.st_dev == in.st_dev && existing.st_ino == in.st_ino) {
+            if (input_at_path == InputAtPath::refuse)
+                return refusal("Is the input file");
+            if (marked_read_only(existing))
+                return refusal("Read-only file");
             // The input's own open already holds the lock.
             ::close(existing_fd);
             existing_fd = -1;
-            return input_at_path == InputAtPath::replace;
+            return true;
         }
-        return lock_exclusively(existing_fd);
+        return usable(existing_fd, true);
     }
 
     bool create_temporary()
@@ -262,11 +294,11 @@ struct PendingOutput::State {
         temporary_fd = ::mkostemps(name.data(), 4, O_CLOEXEC);
         if (temporary_fd < 0) {
             temporary.clear();
-            return false;
+            return system_failure();
         }
         temporary.assign(name.data());
         arm_interrupt_cleanup(temporary);
-        return lock_exclusively(temporary_fd);
+        return lock_exclusively(temporary_fd) || refusal("In use by another program");
     }
 };
 
@@ -292,10 +324,10 @@ bool PendingOutput::write(const void* buffer, std::size_t size)
 bool PendingOutput::commit()
 {
     State& s = *state_;
-    if (::fsync(s.temporary_fd) != 0 || !close_checked(s.temporary_fd))
+    if ((::fsync(s.temporary_fd) != 0 && !system_failure()) || !close_checked(s.temporary_fd))
         return false;
     if (::rename(s.temporary.c_str(), s.path.c_str()) != 0)
-        return false;
+        return system_failure();
     s.committed = true;
     disarm_interrupt_cleanup();
     // The rename itself reaches the device with the folder; a failure here cannot undo it.
@@ -312,10 +344,13 @@ bool delete_file(const NativePath& path)
 {
     struct stat info {};
     // Mirrors Windows, which refuses to delete a read-only file or a folder.
-    if (::lstat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode) ||
-        (S_ISREG(info.st_mode) && marked_read_only(info)))
-        return false;
-    return ::unlink(path.c_str()) == 0;
+    if (::lstat(path.c_str(), &info) != 0)
+        return system_failure();
+    if (S_ISDIR(info.st_mode))
+        return refusal("Is a directory");
+    if (S_ISREG(info.st_mode) && marked_read_only(info))
+        return refusal("Read-only file");
+    return ::unlink(path.c_str()) == 0 || system_failure();
 }
 
 void sleep_milliseconds(unsigned milliseconds)

@@ -28,6 +28,28 @@ struct File::Handle {
 
 namespace {
 
+// Records the system's text for the error as the cause of a failure; false, for the
+// caller to return.
+bool system_failure(DWORD error = ::GetLastError())
+{
+    wchar_t* text = nullptr;
+    const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                              FORMAT_MESSAGE_IGNORE_INSERTS,
+                                          nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::u16string message(reinterpret_cast<const char16_t*>(text), length);
+    ::LocalFree(text);
+    while (!message.empty() && (message.back() == u'\n' || message.back() == u'\r' || message.back() == u'.'))
+        message.pop_back();
+    record_failure_cause(message.empty() ? "Error " + std::to_string(error) : utf16_to_utf8(message));
+    return false;
+}
+
+bool refusal(const char* cause)
+{
+    record_failure_cause(cause);
+    return false;
+}
+
 const wchar_t* wide(const NativePath& path) { return reinterpret_cast<const wchar_t*>(path.c_str()); }
 const wchar_t* wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
@@ -46,17 +68,26 @@ bool is_disk_file(HANDLE handle) { return ::GetFileType(handle) == FILE_TYPE_DIS
 // one that is opened anyway is then refused.
 std::optional<File> open_unshared(const NativePath& path, DWORD access, DWORD flags = 0)
 {
-    if (path.empty() || names_windows_device(path.text()))
+    if (path.empty() || names_windows_device(path.text())) {
+        refusal(path.empty() ? "No file name" : "Not a disk file");
         return std::nullopt;
+    }
     auto handle = std::make_unique<File::Handle>();
     handle->handle = ::CreateFileW(wide(path), access, 0 /* no sharing */, nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL | flags, nullptr);
-    if (handle->handle == INVALID_HANDLE_VALUE || !is_disk_file(handle->handle))
+    if (handle->handle == INVALID_HANDLE_VALUE) {
+        system_failure();
         return std::nullopt;
+    }
     BY_HANDLE_FILE_INFORMATION info{};
-    const DWORD refused = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
-    if (!::GetFileInformationByHandle(handle->handle, &info) || (info.dwFileAttributes & refused) != 0)
+    if (!is_disk_file(handle->handle) || !::GetFileInformationByHandle(handle->handle, &info)) {
+        refusal("Not a disk file");
         return std::nullopt;
+    }
+    if ((info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+        refusal((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? "Is a directory" : "Is a link");
+        return std::nullopt;
+    }
     return File(std::move(handle));
 }
 
@@ -96,7 +127,7 @@ bool write_all(HANDLE handle, const void* buffer, std::size_t size)
         DWORD put = 0;
         const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, largest_transfer));
         if (!::WriteFile(handle, source, wanted, &put, nullptr) || put == 0)
-            return false;
+            return system_failure();
         source += put;
         size -= put;
     }
@@ -105,7 +136,7 @@ bool write_all(HANDLE handle, const void* buffer, std::size_t size)
 
 bool close_checked(HANDLE& handle)
 {
-    const bool closed = ::CloseHandle(handle) != 0;
+    const bool closed = ::CloseHandle(handle) != 0 || system_failure();
     handle = INVALID_HANDLE_VALUE;
     return closed;
 }
@@ -157,11 +188,15 @@ std::optional<File> File::open_for_reading(const NativePath& path) { return open
 
 std::optional<File> File::open_for_overwrite(const NativePath& path)
 {
-    if (marked_read_only(path))
+    if (marked_read_only(path)) {
+        refusal("Read-only file");
         return std::nullopt;
+    }
     auto file = open_unshared(path, GENERIC_READ | GENERIC_WRITE, FILE_FLAG_OPEN_REPARSE_POINT);
-    if (file && !opened_under_its_own_name(file->handle().handle, path))
+    if (file && !opened_under_its_own_name(file->handle().handle, path)) {
+        refusal("Is a link");
         return std::nullopt;
+    }
     return file;
 }
 
@@ -172,8 +207,10 @@ std::optional<std::size_t> File::read(void* buffer, std::size_t size)
     while (total < size) {
         DWORD got = 0;
         const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size - total, largest_transfer));
-        if (!::ReadFile(handle_->handle, target + total, wanted, &got, nullptr))
+        if (!::ReadFile(handle_->handle, target + total, wanted, &got, nullptr)) {
+            system_failure();
             return std::nullopt;
+        }
         if (got == 0)
             break;
         total += got;
@@ -183,12 +220,12 @@ std::optional<std::size_t> File::read(void* buffer, std::size_t size)
 
 bool File::write(const void* buffer, std::size_t size) { return write_all(handle_->handle, buffer, size); }
 
-bool File::flush_to_device() { return ::FlushFileBuffers(handle_->handle) != 0; }
+bool File::flush_to_device() { return ::FlushFileBuffers(handle_->handle) != 0 || system_failure(); }
 
 bool File::rewind()
 {
     LARGE_INTEGER start{};
-    return ::SetFilePointerEx(handle_->handle, start, nullptr, FILE_BEGIN) != 0;
+    return ::SetFilePointerEx(handle_->handle, start, nullptr, FILE_BEGIN) != 0 || system_failure();
 }
 
 std::optional<std::uint64_t> File::size()
@@ -232,7 +269,7 @@ struct PendingOutput::State {
     bool prepare(const NativePath& output_path, const File& input, InputAtPath input_at_path)
     {
         if (output_path.empty() || names_windows_device(output_path.text()))
-            return false;
+            return refusal(output_path.empty() ? "No file name" : "Not a disk file");
         path = output_path.text();
         make_folders();
         return may_replace_existing(input, input_at_path) && create_temporary();
@@ -251,24 +288,29 @@ struct PendingOutput::State {
     {
         const DWORD attributes = ::GetFileAttributesW(wide(path));
         if (attributes == INVALID_FILE_ATTRIBUTES)
-            return ::GetLastError() == ERROR_FILE_NOT_FOUND;
-        const DWORD refused = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY;
-        if ((attributes & refused) != 0)
-            return false;
+            return ::GetLastError() == ERROR_FILE_NOT_FOUND || system_failure();
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            return refusal("Is a directory");
+        if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+            return refusal("Is a link");
+        if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
+            return refusal("Read-only file");
         // An open for attributes alone is not stopped by share modes, so the input's
         // identity can be compared even while the input is open without sharing.
         HANDLE looked_at = ::CreateFileW(wide(path), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                          nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (looked_at == INVALID_HANDLE_VALUE)
-            return false;
+            return system_failure();
         const bool is_input = same_file(looked_at, input.handle().handle);
         ::CloseHandle(looked_at);
         // The input is held without sharing until it is closed before commit().
         if (is_input)
-            return input_at_path == InputAtPath::replace;
+            return input_at_path == InputAtPath::replace || refusal("Is the input file");
         existing_handle = ::CreateFileW(wide(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                         FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-        return existing_handle != INVALID_HANDLE_VALUE && is_disk_file(existing_handle);
+        if (existing_handle == INVALID_HANDLE_VALUE)
+            return system_failure();
+        return is_disk_file(existing_handle) || refusal("Not a disk file");
     }
 
     bool create_temporary()
@@ -290,7 +332,7 @@ struct PendingOutput::State {
                 break;
         }
         temporary.clear();
-        return false;
+        return system_failure();
     }
 };
 
@@ -316,7 +358,7 @@ bool PendingOutput::write(const void* buffer, std::size_t size)
 bool PendingOutput::commit()
 {
     State& s = *state_;
-    if (!::FlushFileBuffers(s.temporary_handle) || !close_checked(s.temporary_handle))
+    if ((!::FlushFileBuffers(s.temporary_handle) && !system_failure()) || !close_checked(s.temporary_handle))
         return false;
     // The hidden attribute marked the file as ours while it was incomplete; the result
     // is an ordinary file.
@@ -324,13 +366,13 @@ bool PendingOutput::commit()
     if (s.existing_handle != INVALID_HANDLE_VALUE)
         close_checked(s.existing_handle);
     if (!::MoveFileExW(wide(s.temporary), wide(s.path), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return false;
+        return system_failure();
     s.committed = true;
     disarm_interrupt_cleanup();
     return true;
 }
 
-bool delete_file(const NativePath& path) { return ::DeleteFileW(wide(path)) != 0; }
+bool delete_file(const NativePath& path) { return ::DeleteFileW(wide(path)) != 0 || system_failure(); }
 
 void sleep_milliseconds(unsigned milliseconds) { ::Sleep(milliseconds); }
 

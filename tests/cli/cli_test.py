@@ -28,7 +28,12 @@ RUNNER = None
 RUNNER_REQUESTED = "--runner" in sys.argv
 KEY = "correct horse"
 
-EXIT_INPUT, EXIT_OUTPUT, EXIT_KEY_CHECK, EXIT_NO_KEY, EXIT_USAGE, EXIT_WRITE = 1, 2, 3, 4, 64, 74
+EXIT_INPUT, EXIT_OUTPUT, EXIT_KEY_CHECK, EXIT_NO_KEY, EXIT_USAGE, EXIT_BAD_TEXT, EXIT_WRITE = 1, 2, 3, 4, 64, 65, 74
+
+
+def no_such_file():
+    """The system's words for a missing file, as Wine gives Windows' error text."""
+    return "File not found" if RUNNER else "No such file or directory"
 
 
 def tool_path(path):
@@ -240,21 +245,23 @@ class Files(Workspace):
         with open(plain, "rb") as a, open(decrypted, "rb") as b:
             self.assertEqual(a.read(), b.read())
 
+        # The result's text, then the file it concerns and what the system said.
+        missing = plain + ".missing"
         failures = [
             ("wrong key", ["decrypt-file", encrypted, decrypted], "other", EXIT_KEY_CHECK,
-             b"-3 = Invalid key / File is not encrypted"),
+             "-3 = Invalid key / File is not encrypted: " + tool_path(encrypted)),
             ("not encrypted", ["decrypt-file", plain, decrypted], KEY, EXIT_KEY_CHECK,
-             b"-3 = Invalid key / File is not encrypted"),
-            ("empty key", ["encrypt-file", plain, encrypted], "", EXIT_NO_KEY, b"-4 = No Key"),
-            ("missing input", ["encrypt-file", plain + ".missing", encrypted], KEY, EXIT_INPUT,
-             b"-1 = Unable to open input file"),
+             "-3 = Invalid key / File is not encrypted: " + tool_path(plain)),
+            ("empty key", ["encrypt-file", plain, encrypted], "", EXIT_NO_KEY, "-4 = No Key"),
+            ("missing input", ["encrypt-file", missing, encrypted], KEY, EXIT_INPUT,
+             "-1 = Unable to open input file: " + tool_path(missing) + ": " + no_such_file()),
             ("output is the input", ["encrypt-file", plain, plain], KEY, EXIT_OUTPUT,
-             b"-2 = Unable to open output file"),
+             "-2 = Unable to open output file: " + tool_path(plain) + ": Is the input file"),
         ]
         for name, (command, source, target), key, status, text in failures:
             with self.subTest(name):
                 run = sorvane("--key-env", "SK", command, tool_path(source), tool_path(target), env_key=key)
-                self.assertEqual((run.returncode, run.stderr.strip()), (status, text))
+                self.assertEqual((run.returncode, run.stderr.decode().strip()), (status, text))
 
     def test_wipe_removes_the_file_and_reports_a_missing_one(self):
         victim = self.file("victim", b"secret" * 10000)
@@ -262,7 +269,21 @@ class Files(Workspace):
         self.assertEqual((run.returncode, run.stderr.strip()), (0, b"0 = Successfully wiped"))
         self.assertFalse(os.path.exists(victim))
         run = sorvane("wipe-file", tool_path(victim))
-        self.assertEqual((run.returncode, run.stderr.strip()), (EXIT_INPUT, b"-1 = Unable to open input file"))
+        self.assertEqual((run.returncode, run.stderr.decode().strip()),
+                         (EXIT_INPUT, "-1 = Unable to open input file: " + tool_path(victim) + ": " + no_such_file()))
+
+
+class SpecialFiles(Workspace):
+    def test_only_regular_files_are_read(self):
+        fifo = self.file("fifo")
+        os.mkfifo(fifo)  # with no writer: reading it would end at once, empty
+        for source in (fifo, "/dev/zero"):
+            with self.subTest(source=source):
+                run = sorvane("checksum-file", tool_path(source))
+                self.assertEqual((run.returncode, run.stdout), (EXIT_INPUT, b""))
+                run = sorvane("--key-env", "SK", "encrypt-file", tool_path(source), tool_path(self.file("out")))
+                self.assertEqual(run.returncode, EXIT_INPUT)
+                self.assertFalse(os.path.exists(self.file("out")))
 
 
 class Links(Workspace):
@@ -271,7 +292,8 @@ class Links(Workspace):
         link = self.file("link")
         os.symlink(target, link)
         run = sorvane("wipe-file", tool_path(link))
-        self.assertEqual((run.returncode, run.stderr.strip()), (EXIT_INPUT, b"-1 = Unable to open input file"))
+        self.assertEqual(run.returncode, EXIT_INPUT)
+        self.assertRegex(run.stderr.decode(), r"^-1 = Unable to open input file: .*link: Is a (symbolic )?link\r?\n$")
         self.assertTrue(os.path.islink(link))
         with open(target, "rb") as f:
             self.assertEqual(f.read(), b"keep me" * 1000)
@@ -371,7 +393,7 @@ class Usage(unittest.TestCase):
             (["frobnicate"], "unknown command"),
             (["encrypt-file", "only-one"], "takes 2 operands"),
             (["--key", "k", "encrypt-string", "x"], "not taken from the command line"),
-            (["--key-env", "SK", "checksum-string", "x"], "takes no key"),
+            (["--key-env", "SK", "checksum-string", "x"], "--key-env does not apply to checksum-string"),
             (["--key-env", "SORVANE_SURELY_UNSET", "encrypt-string", "x"], "is not set"),
             (["--bytes", "decrypt-string", "-"], "must come from --key-env or --key-file"),
             (["--key-env"], "needs a value"),

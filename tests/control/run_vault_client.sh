@@ -22,7 +22,7 @@ else
 fi
 
 register_for_this_run "$ocx"
-wine_run cscript //nologo "$(windows_path "$script")" "$(windows_path "$work")" "$key" "$text"
+wine_run "${system_folder}cscript.exe" //nologo "$(windows_path "$script")" "$(windows_path "$work")" "$key" "$text"
 
 if $cross_check; then
   cmp "$work/plain.txt" "$work/by-native.out"

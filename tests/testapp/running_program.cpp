@@ -24,19 +24,22 @@ std::wstring window_text(HWND window)
     return buffer.data();
 }
 
+// Enumeration callbacks are named CALLBACK functions: on Win32 they must be stdcall,
+// which a lambda cannot be.
+BOOL CALLBACK match_top_window(HWND window, LPARAM data)
+{
+    auto s = reinterpret_cast<WindowSearch*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != s->process || !IsWindowVisible(window) || window_text(window) != s->caption) return TRUE;
+    s->found = window;
+    return FALSE;
+}
+
 HWND top_window_of(DWORD process, const wchar_t* caption)
 {
     WindowSearch search{process, caption, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            auto s = reinterpret_cast<WindowSearch*>(data);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner != s->process || !IsWindowVisible(window) || window_text(window) != s->caption) return TRUE;
-            s->found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    EnumWindows(match_top_window, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
@@ -44,6 +47,14 @@ struct ChildSearch {
     int id;
     HWND found;
 };
+
+BOOL CALLBACK match_child(HWND child, LPARAM data)
+{
+    auto s = reinterpret_cast<ChildSearch*>(data);
+    if (GetDlgCtrlID(child) != s->id) return TRUE;
+    s->found = child;
+    return FALSE;
+}
 
 } // namespace
 
@@ -77,15 +88,7 @@ HWND RunningProgram::wait_for_main_window()
 HWND RunningProgram::element(int id) const
 {
     ChildSearch search{id, nullptr};
-    EnumChildWindows(
-        main_window_,
-        [](HWND child, LPARAM data) -> BOOL {
-            auto s = reinterpret_cast<ChildSearch*>(data);
-            if (GetDlgCtrlID(child) != s->id) return TRUE;
-            s->found = child;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    EnumChildWindows(main_window_, match_child, reinterpret_cast<LPARAM>(&search));
     if (!search.found) throw std::runtime_error("element " + std::to_string(id) + " not found");
     return search.found;
 }

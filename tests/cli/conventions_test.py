@@ -1,0 +1,358 @@
+#!/usr/bin/env python3
+"""The sorvane tool's Unix conventions, run as a user runs them: option forms, refusals,
+per-command help, quiet mode, sha256sum's lists both ways, text from standard input,
+several files per call, strict hex, warnings and messages that name file and cause.
+
+Usage: conventions_test.py SORVANE [--runner PROGRAM]   (as cli_test.py)
+"""
+import argparse
+import hashlib
+import os
+import re
+import resource
+import subprocess
+import sys
+import unittest
+
+import cli_test
+from cli_test import (EXIT_BAD_TEXT, EXIT_INPUT, EXIT_USAGE, KEY, RUNNER_REQUESTED, Workspace, no_such_file,
+                      sorvane, tool_path)
+
+COMMANDS = ["encrypt-string", "decrypt-string", "encrypt-file", "decrypt-file", "wipe-file", "checksum-string",
+            "checksum-file"]
+
+
+def errors(run):
+    """Standard error as text; Windows ends its lines with CR LF."""
+    return run.stderr.decode().replace("\r\n", "\n")
+
+
+class OptionForms(Workspace):
+    def test_an_option_and_its_value_may_be_one_word(self):
+        key_file = self.file("key", KEY.encode())
+        reference = sorvane("--key-env", "SK", "encrypt-string", "x").stdout
+        for form in (["--key-env=SK"], ["--key-file=" + tool_path(key_file)], ["--key-file", tool_path(key_file)]):
+            with self.subTest(form=form):
+                run = sorvane(*form, "encrypt-string", "x")
+                self.assertEqual((run.returncode, run.stdout), (0, reference), run.stderr)
+
+    def test_options_that_do_not_apply_are_refused_before_anything_is_done(self):
+        data = self.file("data", b"data")
+        out = self.file("out")
+        cases = [
+            (["--bytes", "encrypt-file", data, out], "--bytes does not apply to encrypt-file", "encrypt-file"),
+            (["--key-env", "SK", "checksum-file", data], "--key-env does not apply to checksum-file",
+             "checksum-file"),
+            (["--key-file=k", "wipe-file", data], "--key-file does not apply to wipe-file", "wipe-file"),
+            (["-q", "--key-env", "SK", "encrypt-string", "x"], "--quiet does not apply to encrypt-string",
+             "encrypt-string"),
+            (["--check", "checksum-string", "x"], "--check does not apply to checksum-string", "checksum-string"),
+            (["--empty-digest", "checksum-file", data], "--empty-digest does not apply", "checksum-file"),
+            (["checksum-file", "--check", "--bytes", data], "--check takes neither", "checksum-file"),
+            (["--bytes", "checksum-file", data, data], "--bytes prints one digest alone", "checksum-file"),
+            (["--bytes=yes", "checksum-string", "x"], "--bytes takes no value", None),
+            (["--key-env"], "--key-env needs a value", None),
+            (["wipe-file"], "wipe-file takes at least 1 operand", "wipe-file"),
+            (["help", "frobnicate"], "unknown command frobnicate", None),
+        ]
+        for args, message, command in cases:
+            with self.subTest(args=args):
+                run = sorvane(*[tool_path(a) if a in (data, out) else a for a in args])
+                self.assertEqual((run.returncode, run.stdout), (EXIT_USAGE, b""))
+                self.assertIn(message, errors(run))
+                self.assertIn(f"Try 'sorvane {'help ' + command if command else '--help'}'.", errors(run))
+        self.assertTrue(os.path.exists(data))
+        self.assertFalse(os.path.exists(out))
+
+
+class Help(unittest.TestCase):
+    def test_each_command_has_its_own_help_both_ways(self):
+        # (command, options it lists, options it must not list)
+        expected = {
+            "encrypt-file": (["--key-env=NAME", "--key-file=FILE", "-q, --quiet"], ["--bytes", "--check"]),
+            "checksum-file": (["--bytes", "-c, --check", "--sha256sum", "-q, --quiet"], ["--key-env"]),
+            "checksum-string": (["--bytes", "--empty-digest"], ["--key-env", "--quiet"]),
+        }
+        for command in COMMANDS if not cli_test.RUNNER else list(expected):
+            with self.subTest(command=command):
+                by_word = sorvane("help", command)
+                by_option = sorvane(command, "--help")
+                self.assertEqual((by_word.returncode, by_option.returncode), (0, 0))
+                self.assertEqual(by_word.stdout, by_option.stdout)
+                text = by_word.stdout.decode()
+                self.assertTrue(text.startswith(f"Usage: sorvane {command} [options] "), text)
+                listed, unlisted = expected.get(command, ([], []))
+                for option in listed:
+                    self.assertIn(option, text)
+                for option in unlisted:  # not as an option line of its own
+                    self.assertNotRegex(text, rf"(?m)^  (-\w, )?{option}\b")
+        self.assertEqual(sorvane("help").stdout, sorvane("--help").stdout)
+
+
+class Quiet(Workspace):
+    def test_quiet_drops_success_lines_only(self):
+        plain = self.file("plain", b"p" * 1000)
+        encrypted = self.file("encrypted")
+        for args in (["encrypt-file", plain, encrypted], ["decrypt-file", encrypted, self.file("back")]):
+            with self.subTest(command=args[0]):
+                run = sorvane("-q", "--key-env", "SK", args[0], *map(tool_path, args[1:]))
+                self.assertEqual((run.returncode, run.stdout, run.stderr), (0, b"", b""))
+        run = sorvane("--quiet", "--key-env", "SK", "decrypt-file", tool_path(plain), tool_path(self.file("x")))
+        self.assertEqual(run.returncode, cli_test.EXIT_KEY_CHECK)
+        self.assertIn(b"-3 = Invalid key", run.stderr)
+        run = sorvane("wipe-file", "--quiet", tool_path(encrypted))
+        self.assertEqual((run.returncode, run.stderr), (0, b""))
+        self.assertFalse(os.path.exists(encrypted))
+
+
+def sha256sum(*args, cwd):
+    return subprocess.run(["sha256sum", *args], cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+
+class Sha256sumLists(Workspace):
+    """Lists pass both ways between sorvane and coreutils' sha256sum."""
+
+    def names(self):
+        awkward = [] if cli_test.RUNNER else ["back\\slash", "line\nfeed", "carriage\rreturn"]
+        return ["plain.txt", "with space", "empty"] + awkward
+
+    def make_files(self):
+        for i, name in enumerate(self.names()):
+            self.file(name, b"" if name == "empty" else bytes([i]) * (1000 * i + 1))
+        return self.names()
+
+    def test_our_lines_are_sha256sum_lines(self):
+        names = self.make_files()
+        ours = sorvane("checksum-file", *names, cwd=self.dir)
+        self.assertEqual(ours.returncode, 0, ours.stderr)
+        self.assertEqual(ours.stdout, sha256sum(*names, cwd=self.dir).stdout)
+        self.file("SUMS", ours.stdout)
+        check = sha256sum("-c", "SUMS", cwd=self.dir)
+        self.assertEqual((check.returncode, check.stderr), (0, b""))
+        self.assertEqual(check.stdout.count(b": OK\n"), len(names))
+
+    def test_one_file_keeps_the_controls_digest_unless_asked(self):
+        path = self.file("one", b"abc")
+        digest = hashlib.sha256(b"abc")
+        cases = [
+            ([], digest.hexdigest().upper().encode() + b"\n"),
+            (["--sha256sum"], digest.hexdigest().encode() + b"  one\n"),
+            (["--bytes"], digest.digest()),
+        ]
+        for options, expected in cases:
+            with self.subTest(options=options):
+                run = sorvane("checksum-file", *options, "one", cwd=self.dir)
+                self.assertEqual((run.returncode, run.stdout), (0, expected), run.stderr)
+        self.assertEqual(os.path.basename(path), "one")
+
+    def test_check_reads_sha256sum_output_and_answers_as_it_does(self):
+        names = self.make_files()
+        listed = sha256sum(*names, cwd=self.dir).stdout
+        binary_mode = hashlib.sha256(b"abc").hexdigest().upper().encode() + b" *abc\n"
+        self.file("abc", b"abc")
+        self.file("SUMS", listed + binary_mode + b"not a checksum line\n" +
+                  hashlib.sha256(b"gone").hexdigest().encode() + b"  gone\n")
+        self.file("plain.txt", b"changed")
+        theirs = sha256sum("-c", "SUMS", cwd=self.dir)
+        for quiet in ([], ["--quiet"]):
+            with self.subTest(quiet=quiet):
+                ours = sorvane("checksum-file", *quiet, "--check", "SUMS", cwd=self.dir)
+                self.assertEqual(ours.returncode, theirs.returncode)
+                expected = theirs.stdout if not quiet else sha256sum("-c", "--quiet", "SUMS", cwd=self.dir).stdout
+                self.assertEqual(ours.stdout, expected)
+                warnings = [line.replace("sha256sum:", "sorvane:") for line in theirs.stderr.decode().splitlines()
+                            if "WARNING" in line]
+                self.assertEqual([line for line in errors(ours).splitlines() if "WARNING" in line], warnings)
+                self.assertIn(f"sorvane: gone: {no_such_file()}", errors(ours))
+
+    def test_check_status_follows_sha256sum(self):
+        self.file("a", b"a")
+        good = hashlib.sha256(b"a").hexdigest().encode() + b"  a\n"
+        cases = [
+            ("all good", good, 0),
+            ("good and improper", good + b"junk\n", 0),
+            ("nothing proper", b"junk\n\n", 1),
+            ("mismatch", hashlib.sha256(b"b").hexdigest().encode() + b"  a\n", 1),
+            ("bad escape", b"\\" + hashlib.sha256(b"a").hexdigest().encode() + b"  a\\q\n", 1),
+        ]
+        for name, content, status in cases:
+            with self.subTest(name):
+                self.file("LIST", content)
+                self.assertEqual(sha256sum("-c", "LIST", cwd=self.dir).returncode, status)
+                run = sorvane("checksum-file", "-c", "LIST", cwd=self.dir)
+                self.assertEqual(run.returncode, status, run.stderr)
+        run = sorvane("checksum-file", "--check", "no-such-list", cwd=self.dir)
+        self.assertEqual(run.returncode, 1)
+        # The list is opened through the C library, whose words are the same everywhere.
+        self.assertEqual(errors(run), "sorvane: no-such-list: No such file or directory\n")
+        run = sorvane("checksum-file", "--check", "-", stdin=good, cwd=self.dir)
+        self.assertEqual((run.returncode, run.stdout), (0, b"a: OK\n"))
+
+    def test_several_files_with_one_unreadable(self):
+        self.file("a", b"a")
+        self.file("b", b"b")
+        run = sorvane("checksum-file", "a", "missing", "b", cwd=self.dir)
+        self.assertEqual(run.returncode, EXIT_INPUT)
+        self.assertEqual(run.stdout, sha256sum("a", "b", cwd=self.dir).stdout)
+        self.assertEqual(errors(run), f"-1 = Unable to open input file: missing: {no_such_file()}\n")
+
+
+class StringChecksums(unittest.TestCase):
+    def test_empty_text_and_text_from_standard_input(self):
+        empty = hashlib.sha256(b"").hexdigest().upper().encode() + b"\n"
+        cases = [
+            (["checksum-string", ""], b"", b"\n"),  # as the control returns it
+            (["checksum-string", "--empty-digest", ""], b"", empty),
+            (["checksum-string", "--empty-digest", "x"], b"", hashlib.sha256(b"x").hexdigest().upper().encode() + b"\n"),
+            (["checksum-string", "-"], b"piped\n", hashlib.sha256(b"piped\n").hexdigest().upper().encode() + b"\n"),
+            (["checksum-string", "--empty-digest", "-"], b"", empty),
+            (["--bytes", "checksum-string", "--empty-digest", ""], b"", hashlib.sha256(b"").digest()),
+        ]
+        for args, stdin, expected in cases:
+            with self.subTest(args=args, stdin=stdin):
+                run = sorvane(*args, stdin=stdin)
+                self.assertEqual((run.returncode, run.stdout), (0, expected), run.stderr)
+
+
+class StringsFromStandardInput(unittest.TestCase):
+    def test_dash_reads_the_text_from_standard_input(self):
+        text = "a text kept off the command line"
+        by_argument = sorvane("--key-env", "SK", "encrypt-string", text)
+        by_stdin = sorvane("--key-env", "SK", "encrypt-string", "-", stdin=text.encode())
+        self.assertEqual((by_stdin.returncode, by_stdin.stdout), (0, by_argument.stdout), by_stdin.stderr)
+        back = sorvane("--key-env", "SK", "decrypt-string", "-", stdin=by_stdin.stdout)
+        self.assertEqual((back.returncode, back.stdout), (0, text.encode() + b"\n"), back.stderr)
+        refused = sorvane("encrypt-string", "-", stdin=KEY.encode() + b"\ntext")
+        self.assertEqual(refused.returncode, EXIT_USAGE)
+        self.assertIn(b"must come from --key-env or --key-file", refused.stderr)
+
+
+class StrictHex(unittest.TestCase):
+    def test_decrypt_string_takes_only_even_length_hex(self):
+        good = sorvane("--key-env", "SK", "encrypt-string", "hi").stdout.strip().decode()
+        for text in ("ABC", "GG", "AB CD", "0x12", good + "0", "-1", good[:-1] + "Z"):
+            with self.subTest(text=text):
+                run = sorvane("--key-env", "SK", "decrypt-string", "--", text)
+                self.assertEqual((run.returncode, run.stdout), (EXIT_BAD_TEXT, b""))
+                self.assertIn(b"not hexadecimal of even length", run.stderr)
+        for text, expected in ((good, b"hi\n"), (good.lower(), b"hi\n"), ("", b"\n")):
+            with self.subTest(text=text):
+                run = sorvane("--key-env", "SK", "decrypt-string", text)
+                self.assertEqual((run.returncode, run.stdout), (0, expected), run.stderr)
+
+    def test_help_says_a_wrong_key_goes_unnoticed(self):
+        self.assertIn(b"A wrong key cannot be detected", sorvane("help", "decrypt-string").stdout)
+
+
+class LossyKeys(unittest.TestCase):
+    def test_a_key_the_code_page_cannot_hold_is_warned_of(self):
+        question_marks = sorvane("--key-env", "SK", "encrypt-string", "x", env_key="????").stdout
+        cases = [("\u043a\u043b\u044e\u0447", True), ("caf\u00e9 \u20ac", False), ("????", False)]
+        for key, warned in cases:
+            with self.subTest(key=key):
+                run = sorvane("--key-env", "SK", "encrypt-string", "x", env_key=key)
+                self.assertEqual(run.returncode, 0)
+                self.assertEqual(b"warning: the key has characters" in run.stderr, warned, run.stderr)
+                self.assertEqual(run.stdout == question_marks, key in ("????", "\u043a\u043b\u044e\u0447"))
+
+
+class SeveralFiles(Workspace):
+    def test_wipe_goes_on_past_a_bad_file_and_says_it_failed(self):
+        first, second = self.file("first", b"1" * 5000), self.file("second", b"2" * 5000)
+        missing = self.file("missing")
+        run = sorvane("wipe-file", *map(tool_path, (first, missing, second)))
+        self.assertEqual(run.returncode, EXIT_INPUT)
+        self.assertFalse(os.path.exists(first) or os.path.exists(second))
+        self.assertEqual(errors(run).splitlines(), [
+            "0 = Successfully wiped: " + tool_path(first),
+            f"-1 = Unable to open input file: {tool_path(missing)}: {no_such_file()}",
+            "0 = Successfully wiped: " + tool_path(second),
+        ])
+
+
+class ManPage(unittest.TestCase):
+    """docs/sorvane.1 and --help name the same commands, options and version."""
+
+    MAN_PAGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "sorvane.1")
+
+    @staticmethod
+    def help_labels(text, heading):
+        section = text.split(heading, 1)[1].split("\n\n", 1)[0]
+        return {re.split(r"\s{2,}", line.strip())[0] for line in section.splitlines()[1:]
+                if re.match(r"  \S", line)}  # not a continuation line
+
+    @staticmethod
+    def man_labels(source, section):
+        body = re.split(r"(?m)^\.SH ", source.split(f".SH {section}\n", 1)[1], 1)[0]
+        labels = re.findall(r"(?m)^\.TP\n(.*)$", body)
+        return {re.sub(r"\\f[BIRP]|^\.B ", "", label).replace("\\-", "-") for label in labels}
+
+    def test_the_man_page_and_help_agree(self):
+        text = sorvane("--help").stdout.decode().replace("\r\n", "\n")
+        with open(self.MAN_PAGE, encoding="utf-8") as f:
+            source = f.read()
+        self.assertEqual(self.man_labels(source, "COMMANDS"), self.help_labels(text, "Commands:"))
+        self.assertEqual(self.man_labels(source, "OPTIONS"), self.help_labels(text, "Options"))
+        statuses = {int(n) for n in re.findall(r"(\d+) [a-z]", text.split("Exit status:", 1)[1])}
+        self.assertEqual({int(n) for n in self.man_labels(source, "EXIT STATUS")}, statuses)
+        version = sorvane("--version").stdout.decode().split()[1]
+        self.assertIn(f'"Sorvane {version}"', source.splitlines()[0])
+
+
+@unittest.skipIf(RUNNER_REQUESTED, "bash completion runs the Linux tool")
+class Completion(Workspace):
+    SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cli", "completion", "sorvane.bash")
+
+    def complete(self, *words):
+        program = 'source "$0"; COMP_WORDS=("${@}"); COMP_CWORD=$(($# - 1)); _sorvane; printf "%s\\n" "${COMPREPLY[@]}"'
+        run = subprocess.run(["bash", "-c", program, self.SCRIPT, cli_test.TOOL, *words], cwd=self.dir,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=dict(os.environ, SORVANE_K="k"))
+        self.assertEqual(run.stderr, b"")
+        return set(run.stdout.decode().split())
+
+    def test_commands_options_and_files_complete(self):
+        self.file("report.pdf", b"")
+        cases = [
+            (["ch"], {"checksum-string", "checksum-file"}),
+            (["h"], {"help"}),
+            (["help", "wi"], {"wipe-file"}),
+            (["encrypt-file", "--"], {"--key-env", "--key-file", "--quiet", "--help"}),
+            (["checksum-string", "--"], {"--bytes", "--empty-digest", "--help"}),
+            (["--key-env", "SORVANE_"], {"SORVANE_K"}),
+            (["--key-env", "SORVANE_K", "encrypt-file", "rep"], {"report.pdf"}),
+            (["checksum-string", "rep"], set()),
+        ]
+        for words, expected in cases:
+            with self.subTest(words=words):
+                self.assertEqual(self.complete(*words), expected)
+
+
+@unittest.skipIf(RUNNER_REQUESTED, "POSIX causes and limits")
+class Causes(Workspace):
+    def test_messages_name_the_file_and_the_systems_cause(self):
+        plain = self.file("plain", os.urandom(300000))
+        in_a_file = os.path.join(plain, "out")
+        limited = {"preexec_fn": lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (100000, 100000))}
+        cases = [
+            ("folder under a file", ["encrypt-file", plain, in_a_file], {},
+             f"-2 = Unable to open output file: {in_a_file}: Not a directory"),
+            ("file-size limit", ["encrypt-file", plain, self.file("big")], limited,
+             f"-2 = Unable to open output file: {self.file('big')}: File too large"),
+            ("input is a folder", ["encrypt-file", self.dir, self.file("o")], {},
+             f"-1 = Unable to open input file: {self.dir}: Is a directory"),
+            ("wipe a folder", ["wipe-file", self.dir], {}, f"-1 = Unable to open input file: {self.dir}: Is a directory"),
+        ]
+        for name, args, options, message in cases:
+            with self.subTest(name):
+                run = sorvane("--key-env", "SK", *args, **options) if "crypt" in args[0] else sorvane(*args)
+                self.assertEqual(errors(run), message + "\n")
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("tool")
+    parser.add_argument("--runner")
+    options, rest = parser.parse_known_args()
+    cli_test.TOOL = os.path.abspath(options.tool)
+    cli_test.RUNNER = options.runner and os.path.abspath(options.runner)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
