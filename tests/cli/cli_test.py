@@ -490,14 +490,15 @@ class Terminal(Workspace):
     def test_the_progress_bar_is_cleared_before_the_result(self):
         plain = self.file("plain")
         with open(plain, "wb") as f:
-            f.truncate(24 << 20)
+            f.truncate(128 << 20)
         session = self.session("--key-env", "SK", "encrypt-file", plain, self.file("encrypted"))
-        # Pauses stretch the run until the bar appears, however fast the machine.
+        # Pauses stretch the run until the bar appears, however fast the machine: between
+        # them the tool runs for short slices, each far less than the whole file takes.
         while session.process.poll() is None and b"%" not in session.seen:
             session.process.send_signal(signal.SIGSTOP)
             time.sleep(0.35)
             session.process.send_signal(signal.SIGCONT)
-            session.read(0.05)
+            session.read(0.01)
         self.assertEqual(session.finish(), 0)
         self.assertIn(b"%", session.seen, "the bar never showed")
         self.assertRegex(session.seen, rb"%\r +\r0 = Successfully encrypted\r\n$")

@@ -303,10 +303,16 @@ class ManPage(unittest.TestCase):
 class Completion(Workspace):
     SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cli", "completion", "sorvane.bash")
 
+    @staticmethod
+    def environment():
+        # Only the variable the cases expect carries the prefix they complete.
+        env = {name: value for name, value in os.environ.items() if not name.startswith("SORVANE_")}
+        return dict(env, SORVANE_K="k")
+
     def complete(self, *words):
         program = 'source "$0"; COMP_WORDS=("${@}"); COMP_CWORD=$(($# - 1)); _sorvane; printf "%s\\n" "${COMPREPLY[@]}"'
         run = subprocess.run(["bash", "-c", program, self.SCRIPT, cli_test.TOOL, *words], cwd=self.dir,
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=dict(os.environ, SORVANE_K="k"))
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=self.environment())
         self.assertEqual(run.stderr, b"")
         return set(run.stdout.decode().split())
 
