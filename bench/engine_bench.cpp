@@ -4,12 +4,13 @@
 #include "rijndael.h"
 #include "sha256.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -17,7 +18,9 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using sorvane::bench::Bytes;
+using sorvane::bench::message;
+using sorvane::bench::set_throughput;
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 using DigestContext = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
 
@@ -33,13 +36,6 @@ const std::array<std::uint8_t, 32> digest_key = {
 };
 constexpr std::uint32_t product_key_bits = 32;
 
-Bytes message(std::size_t size)
-{
-    Bytes data(size);
-    for (std::size_t i = 0; i < size; ++i)
-        data[i] = static_cast<std::uint8_t>(i * 131 + (i >> 8));
-    return data;
-}
 
 std::array<std::uint8_t, 16> openssl_key()
 {
@@ -65,10 +61,6 @@ CipherContext openssl_cbc(Direction direction, const std::uint8_t iv[16])
     return context;
 }
 
-void set_throughput(benchmark::State& state, std::size_t size)
-{
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
-}
 
 void ours_sha256(benchmark::State& state, sorvane::CryptoPath path)
 {
@@ -198,16 +190,5 @@ void register_benchmarks()
 
 int main(int argc, char** argv)
 {
-    if (!outputs_match_openssl()) {
-        std::fputs("engine_bench: our output differs from OpenSSL's; refusing to compare\n", stderr);
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::AddCustomContext("sorvane_kernels", sorvane::crypto_path_description());
-    register_benchmarks();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return sorvane::bench::run(argc, argv, "engine_bench", outputs_match_openssl, register_benchmarks);
 }

@@ -7,19 +7,22 @@
 #include "gcm.h"
 #include "kdf.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using sorvane::bench::Bytes;
+using sorvane::bench::message;
+using sorvane::bench::set_throughput;
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
 enum class Direction { seal, open };
@@ -32,18 +35,7 @@ const std::array<std::uint8_t, 32> key = {
 };
 const std::array<std::uint8_t, 12> iv = {0xca, 0xfe, 0xba, 0xbe, 0xfa, 0xce, 0xdb, 0xad, 0xde, 0xca, 0xf8, 0x88};
 
-Bytes message(std::size_t size)
-{
-    Bytes data(size);
-    for (std::size_t i = 0; i < size; ++i)
-        data[i] = static_cast<std::uint8_t>(i * 131 + (i >> 8));
-    return data;
-}
 
-void set_throughput(benchmark::State& state, std::size_t size)
-{
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
-}
 
 // The format authenticates its 84-byte header with every chunk; OpenSSL gets the same.
 const Bytes header_aad = message(84);
@@ -197,16 +189,5 @@ void register_benchmarks()
 
 int main(int argc, char** argv)
 {
-    if (!outputs_match_openssl()) {
-        std::fputs("format2_bench: our output differs from OpenSSL's; refusing to compare\n", stderr);
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::AddCustomContext("sorvane_kernels", sorvane::crypto_path_description());
-    register_benchmarks();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return sorvane::bench::run(argc, argv, "format2_bench", outputs_match_openssl, register_benchmarks);
 }
