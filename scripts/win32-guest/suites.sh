@@ -15,8 +15,9 @@ export SORVANE_WINEPREFIX=/var/lib/sorvane/wineprefix
 # files with names outside ASCII.
 export LANG=C.UTF-8
 build=$(cat /job/build)
-# The native tool the script clients cross-check with, when the host named one.
+# The native tools the script clients cross-check with, when the host named them.
 [ -s /job/native-cli ] && export SORVANE_NATIVE_CLI=$(cat /job/native-cli)
+[ -s /job/native-format2-driver ] && export SORVANE_NATIVE_FORMAT2_DRIVER=$(cat /job/native-format2-driver)
 echo "win32-vm: $(uname -r), $(wine --version 2>/dev/null), $(nproc) CPU"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir "$build" -L win32-vm --output-on-failure --output-junit /job/win32-vm.xml

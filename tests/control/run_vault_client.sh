@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs one Vault script client (tests/clients) against SorvaneX.ocx under wine64, then
 # checks that files made by the Vault and by the native format-2 codec open with the other.
-# Usage: run_vault_client.sh SCRIPT OCX WORK_FOLDER [FORMAT2_DRIVER]
+# Usage: SORVANE_NATIVE_FORMAT2_DRIVER=DRIVER run_vault_client.sh SCRIPT OCX WORK_FOLDER
 # Without the native driver (or when it is missing) the cross-check is skipped.
 set -euo pipefail
-script=$1 ocx=$2 work=$3 driver=${4:-}
+script=$1 ocx=$2 work=$3 driver=${SORVANE_NATIVE_FORMAT2_DRIVER:-}
 . "$(dirname "$0")/wine_script_client.sh"
 
 key='Vault key 2026'
