@@ -1,7 +1,5 @@
 #include "bench_support.h"
 
-#include "crypto_path.h"
-
 #include <cstdio>
 
 namespace sorvane::bench {
@@ -17,6 +15,21 @@ Bytes message(std::size_t size)
 void set_throughput(benchmark::State& state, std::size_t size)
 {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
+}
+
+std::vector<Path> measured_paths(bool hardware_available)
+{
+    std::vector<Path> paths;
+    if (hardware_available)
+        paths.push_back({"ours-hardware", CryptoPath::hardware});
+    paths.push_back({"ours-portable", CryptoPath::portable});
+    return paths;
+}
+
+void with_sizes(benchmark::internal::Benchmark* benchmark, const std::vector<std::size_t>& sizes)
+{
+    for (std::size_t size : sizes)
+        benchmark->Arg(static_cast<std::int64_t>(size));
 }
 
 int run(int argc, char** argv, const char* name, bool (*outputs_match_openssl)(), void (*register_benchmarks)())

@@ -156,20 +156,13 @@ bool outputs_match_openssl()
 
 void with_sizes(benchmark::internal::Benchmark* benchmark)
 {
-    for (std::size_t size : buffer_sizes)
-        benchmark->Arg(static_cast<std::int64_t>(size));
+    sorvane::bench::with_sizes(benchmark, {std::begin(buffer_sizes), std::end(buffer_sizes)});
 }
 
 void register_benchmarks()
 {
-    struct Path {
-        const char* name;
-        sorvane::CryptoPath path;
-    };
-    std::vector<Path> paths;
-    if (sorvane::gcm_hardware_available())
-        paths.push_back({"ours-hardware", sorvane::CryptoPath::hardware});
-    paths.push_back({"ours-portable", sorvane::CryptoPath::portable});
+    using sorvane::bench::Path;
+    const std::vector<Path> paths = sorvane::bench::measured_paths(sorvane::gcm_hardware_available());
 
     const std::pair<const char*, Direction> directions[] = {{"seal", Direction::seal}, {"open", Direction::open}};
     for (const auto& [name, direction] : directions) {
