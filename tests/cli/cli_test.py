@@ -505,10 +505,18 @@ class Terminal(Workspace):
         self.assertRegex(session.seen, rb"%\r +\r0 = Successfully encrypted\r\n$")
 
 
-if __name__ == "__main__":
+def run_suite():
+    """Runs the tests of the script that was started, with the tool (and runner) named on
+    its command line; the other arguments go to unittest."""
+    global TOOL, RUNNER
     parser = argparse.ArgumentParser()
     parser.add_argument("tool")
     parser.add_argument("--runner")
     options, rest = parser.parse_known_args()
-    TOOL, RUNNER = options.tool, options.runner
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    TOOL = os.path.abspath(options.tool)
+    RUNNER = options.runner and os.path.abspath(options.runner)
+    unittest.main(module="__main__", argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    run_suite()

@@ -5,13 +5,11 @@ several files per call, strict hex, warnings and messages that name file and cau
 
 Usage: conventions_test.py SORVANE [--runner PROGRAM]   (as cli_test.py)
 """
-import argparse
 import hashlib
 import os
 import re
 import resource
 import subprocess
-import sys
 import unittest
 
 import cli_test
@@ -356,10 +354,4 @@ class Causes(Workspace):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("tool")
-    parser.add_argument("--runner")
-    options, rest = parser.parse_known_args()
-    cli_test.TOOL = os.path.abspath(options.tool)
-    cli_test.RUNNER = options.runner and os.path.abspath(options.runner)
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    cli_test.run_suite()

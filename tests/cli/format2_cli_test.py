@@ -7,11 +7,9 @@ Usage: format2_cli_test.py SORVANE [--runner PROGRAM]   (as cli_test.py)
 The environment variable SORVANE_NATIVE_FORMAT2_DRIVER names the native format-2 driver
 (tests/format2/format2_driver) for the cross-check; without it that case is skipped.
 """
-import argparse
 import base64
 import os
 import subprocess
-import sys
 import unittest
 
 import cli_test
@@ -353,10 +351,4 @@ class NativeCodec(Workspace):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("tool")
-    parser.add_argument("--runner")
-    options, rest = parser.parse_known_args()
-    cli_test.TOOL = os.path.abspath(options.tool)
-    cli_test.RUNNER = options.runner and os.path.abspath(options.runner)
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    cli_test.run_suite()
