@@ -325,6 +325,9 @@ class Completion(Workspace):
             (["checksum-string", "--"], {"--bytes", "--empty-digest", "--help"}),
             (["--key-env", "SORVANE_"], {"SORVANE_K"}),
             (["--key-env", "SORVANE_K", "encrypt-file", "rep"], {"report.pdf"}),
+            (["--key-env", "SORVANE_K", "reencrypt", "rep"], {"report.pdf"}),
+            (["encrypt-file", "-o", "rep"], {"report.pdf"}),
+            (["--kdf-cost", "1"], {"10", "11", "12", "13", "14", "15", "16", "17", "18"}),
             (["checksum-string", "rep"], set()),
         ]
         for words, expected in cases:
