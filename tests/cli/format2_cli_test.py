@@ -149,13 +149,14 @@ class Tampering(Workspace):
         for name, damaged, status, released in self.cases(sealed):
             with self.subTest(name):
                 damaged_path = self.file("damaged", damaged)
-                run = keyed("decrypt-file", tool_path(damaged_path), tool_path(out))
-                self.assertEqual(run.returncode, status, run.stderr)
-                self.assertIn(f"Invalid key" if status == EXIT_KEY_CHECK else "-5 = File is damaged or has been changed",
-                              errors(run))
-                self.assertFalse(os.path.exists(out), "nothing is written")
-                self.assertEqual(temporary_files(self.dir), [])
                 for source in ("file", "-"):
+                    run = keyed("decrypt-file", tool_path(damaged_path) if source == "file" else "-", tool_path(out),
+                                stdin=damaged if source == "-" else b"")
+                    self.assertEqual(run.returncode, status, (source, run.stderr))
+                    self.assertIn("-3 = Invalid key" if status == EXIT_KEY_CHECK else
+                                  "-5 = File is damaged or has been changed", errors(run))
+                    self.assertFalse(os.path.exists(out), "nothing is written")
+                    self.assertEqual(temporary_files(self.dir), [])
                     run = keyed("decrypt-file", tool_path(damaged_path) if source == "file" else "-", "-",
                                 stdin=damaged if source == "-" else b"")
                     self.assertEqual((run.returncode, run.stdout), (status, released), (source, run.stderr))
