@@ -63,8 +63,8 @@ std::int32_t crypt_streams(FileWork work, std::u16string_view key, const std::st
     if (out == standard_stream_name)
         return run_codec(work, key, options, reader, standard_output_writer());
 
-    auto output = input_file ? platform::PendingOutput::begin(path(out), *input_file)
-                             : platform::PendingOutput::begin(path(out));
+    // Here IN is standard input: no file that OUT could be.
+    auto output = platform::PendingOutput::begin(path(out));
     if (!output)
         return result_output_failed;
     if (const std::int32_t code = run_codec(work, key, options, reader, writer_of(*output)); code != result_success)
