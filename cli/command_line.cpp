@@ -99,7 +99,7 @@ constexpr std::array option_specs{
                "write the legacy format, for readers that know no other\n(no salt, no integrity check)",
                &Invocation::legacy, nullptr},
     OptionSpec{"--kdf-cost", "", "N", sealing_commands,
-               "format 2's key derivation cost: scrypt's N is 2^N, from 10\nto 18; 16 (the default) is about 0.5 s and 64 MiB",
+               "format 2's key derivation cost as log2 of scrypt's N, from\n10 to 18; 16 (the default) is about 0.5 s and 64 MiB",
                nullptr, &Invocation::kdf_cost},
     OptionSpec{"--output", "-o", "FILE", file_crypt_commands, "write to FILE, in place of the operand OUT", nullptr,
                &Invocation::output},
