@@ -1,19 +1,23 @@
 #include "command_line.h"
 
+#include "format2/header.h"
+
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 namespace sorvane::cli {
 namespace {
 
 constexpr unsigned bit(Command command) { return 1u << static_cast<unsigned>(command); }
 
-constexpr unsigned keyed_commands =
-    bit(Command::encrypt_string) | bit(Command::decrypt_string) | bit(Command::encrypt_file) | bit(Command::decrypt_file);
+constexpr unsigned file_crypt_commands = bit(Command::encrypt_file) | bit(Command::decrypt_file) | bit(Command::reencrypt);
+constexpr unsigned keyed_commands = bit(Command::encrypt_string) | bit(Command::decrypt_string) | file_crypt_commands;
+constexpr unsigned legacy_commands = bit(Command::encrypt_string) | bit(Command::encrypt_file);
+constexpr unsigned sealing_commands = legacy_commands | bit(Command::reencrypt);
 constexpr unsigned byte_text_commands = bit(Command::encrypt_string) | bit(Command::decrypt_string) |
                                         bit(Command::checksum_string) | bit(Command::checksum_file);
-constexpr unsigned reporting_commands =
-    bit(Command::encrypt_file) | bit(Command::decrypt_file) | bit(Command::wipe_file) | bit(Command::checksum_file);
+constexpr unsigned reporting_commands = file_crypt_commands | bit(Command::wipe_file) | bit(Command::checksum_file);
 
 struct CommandSpec {
     std::string_view name;
@@ -27,21 +31,34 @@ struct CommandSpec {
 
 constexpr std::array command_specs{
     CommandSpec{"encrypt-string", Command::encrypt_string, "TEXT", 1, 1, "encrypt TEXT and print it",
-                "Prints the encrypted text as hexadecimal text and a newline; with --bytes, as raw bytes.\n"
+                "Prints the text in format 2: base64 text (printable ASCII, starting U09SVkFORR) and a\n"
+                "newline. With --legacy, the legacy format: hexadecimal text, or with --bytes raw bytes.\n"
                 "TEXT - reads the text from standard input, all of it as it is (a final newline\n"
                 "included); the key must then come from --key-env or --key-file.\n"},
-    CommandSpec{"decrypt-string", Command::decrypt_string, "TEXT", 1, 1,
-                "decrypt TEXT and print it (a wrong key goes unnoticed)",
-                "TEXT is what encrypt-string printed: hexadecimal text of even length, or with --bytes\n"
-                "raw bytes, which TEXT - reads from standard input. Text that is not hexadecimal of\n"
-                "even length is refused with exit status 65. A wrong key cannot be detected: the\n"
-                "string format holds no key check, so a wrong key prints wrong text with status 0.\n"},
+    CommandSpec{"decrypt-string", Command::decrypt_string, "TEXT", 1, 1, "decrypt TEXT and print it",
+                "TEXT is what encrypt-string printed. Format-2 text is told by its start; in it a wrong\n"
+                "key exits with status 3 and a changed text with 5, and nothing is printed. Any other\n"
+                "TEXT is a legacy string: hexadecimal text of even length, or with --bytes raw bytes,\n"
+                "which TEXT - reads from standard input. Text that is neither is refused with exit\n"
+                "status 65. A wrong key cannot be detected in a legacy string: it holds no key check,\n"
+                "so a wrong key prints wrong text with status 0. Format 2 is the answer to that.\n"},
     CommandSpec{"encrypt-file", Command::encrypt_file, "IN OUT", 2, 2, "encrypt the file IN into OUT",
-                "OUT is replaced only once the encrypted file is complete; after a failure it holds\n"
-                "what it held before.\n"},
+                "Writes format 2 (a salted scrypt key, AES-256-GCM in 64 KiB chunks); --legacy writes\n"
+                "the legacy format. IN - reads standard input; OUT - writes standard output, which\n"
+                "must not be a terminal. A file OUT is replaced only once the encrypted file is\n"
+                "complete; after a failure it holds what it held before.\n"},
     CommandSpec{"decrypt-file", Command::decrypt_file, "IN OUT", 2, 2, "decrypt the file IN into OUT",
-                "The key is checked before anything is written; a wrong key or a file that is not\n"
-                "encrypted exits with status 3. OUT is replaced only once it is complete.\n"},
+                "Reads both formats, told apart by the format-2 header. The key is checked before\n"
+                "anything is written; a wrong key or a file that is not encrypted exits with status 3.\n"
+                "A format-2 file that was damaged, changed, cut short or extended exits with 5. A\n"
+                "file OUT is replaced only once it is complete and every chunk verified. OUT - gets\n"
+                "each 64 KiB chunk once its tag verified and stops at the first that fails; IN -\n"
+                "reads standard input.\n"},
+    CommandSpec{"reencrypt", Command::reencrypt, "IN [OUT]", 1, 2, "turn the legacy file IN into format 2",
+                "Decrypts and seals again in one step: the plaintext never reaches the disk. Without\n"
+                "OUT, IN itself is replaced once the new file is complete. A format-2 IN is left as\n"
+                "it is: without OUT there is nothing to do (status 0); with another OUT it is refused\n"
+                "(status 1) and nothing is written. Also named upgrade.\n"},
     CommandSpec{"wipe-file", Command::wipe_file, "FILE...", 1, 0, "overwrite each FILE three times, then delete it",
                 "Each FILE is done on its own: one that fails reports its error and the others go on;\n"
                 "the exit status is then that of the first failure. Symbolic links are refused.\n"},
@@ -78,6 +95,14 @@ constexpr std::array option_specs{
                nullptr, &Invocation::key_file},
     OptionSpec{"--bytes", "", "", byte_text_commands, "results as raw bytes instead of hexadecimal text",
                &Invocation::bytes, nullptr},
+    OptionSpec{"--legacy", "", "", legacy_commands,
+               "write the legacy format, for readers that know no other\n(no salt, no integrity check)",
+               &Invocation::legacy, nullptr},
+    OptionSpec{"--kdf-cost", "", "N", sealing_commands,
+               "format 2's key derivation cost as log2 of scrypt's N, from\n10 to 18; 16 (the default) is about 0.5 s and 64 MiB",
+               nullptr, &Invocation::kdf_cost},
+    OptionSpec{"--output", "-o", "FILE", file_crypt_commands, "write to FILE, in place of the operand OUT", nullptr,
+               &Invocation::output},
     OptionSpec{"--quiet", "-q", "", reporting_commands, "no line for a success (--check: no OK lines)",
                &Invocation::quiet, nullptr},
     OptionSpec{"--check", "-c", "", bit(Command::checksum_file), "verify the digests listed in each LIST",
@@ -90,6 +115,8 @@ constexpr std::array option_specs{
 
 const CommandSpec* find_command(std::string_view name)
 {
+    if (name == "upgrade")
+        name = "reencrypt";
     const auto found = std::ranges::find(command_specs, name, &CommandSpec::name);
     return found == command_specs.end() ? nullptr : &*found;
 }
@@ -120,12 +147,34 @@ std::string operand_count_text(const CommandSpec& spec)
     const std::string count = std::to_string(spec.fewest_operands);
     if (spec.most_operands == 0)
         return spec.fewest_operands == 1 ? "at least 1 operand" : "at least " + count + " operands";
+    if (spec.most_operands != spec.fewest_operands)
+        return count + " or " + std::to_string(spec.most_operands) + " operands";
     return count + (spec.fewest_operands == 1 ? " operand" : " operands");
 }
 
-// Combinations within checksum-file that have no single meaning.
+std::optional<unsigned> parsed_kdf_cost(const std::string& text)
+{
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value > 63)
+        return std::nullopt;
+    format2::KdfParams kdf = format2::default_kdf;
+    kdf.log2_n = static_cast<std::uint8_t>(value);
+    return format2::within_bounds(kdf) ? std::optional(value) : std::nullopt;
+}
+
+// Combinations that have no single meaning.
 std::optional<std::string> conflict_in(const Invocation& invocation)
 {
+    if (invocation.kdf_cost && !parsed_kdf_cost(*invocation.kdf_cost))
+        return "--kdf-cost takes a whole number from 10 to 18, which every reader accepts";
+    if (invocation.kdf_cost && invocation.legacy)
+        return "--kdf-cost does not apply to the legacy format, which derives no key";
+    if (invocation.command == Command::encrypt_string && invocation.bytes && !invocation.legacy)
+        return "--bytes goes with --legacy: format-2 strings are base64 text";
+    if (invocation.command == Command::reencrypt && invocation.operands.size() == 1 &&
+        invocation.operands[0] == "-")
+        return "reencrypt - needs OUT: standard input cannot be replaced";
     if (invocation.command != Command::checksum_file)
         return std::nullopt;
     if (invocation.check && (invocation.bytes || invocation.sha256sum_lines))
@@ -164,10 +213,16 @@ constexpr std::string_view key_and_status_text =
     "\n"
     "Exit status: 0 success; 1 input file unusable (checksum-file: a file failed or could not\n"
     "be read); 2 output file unusable (wipe-file: file not wiped); 3 wrong key or file not\n"
-    "encrypted; 4 empty key; 64 usage error; 65 decrypt-string: TEXT is not hexadecimal;\n"
+    "encrypted; 4 empty key; 5 format 2: damaged or changed; 6 not enough memory for the\n"
+    "key derivation; 64 usage error; 65 decrypt-string: TEXT is not in either format;\n"
     "74 the result could not be written to standard output.\n";
 
 } // namespace
+
+unsigned kdf_cost_of(const Invocation& invocation)
+{
+    return invocation.kdf_cost ? parsed_kdf_cost(*invocation.kdf_cost).value_or(0) : format2::default_kdf.log2_n;
+}
 
 bool command_needs_key(Command command)
 {
@@ -245,6 +300,11 @@ std::variant<Invocation, UsageError> parse_command_line(const std::vector<std::s
         if ((option->commands & bit(spec->command)) == 0)
             return UsageError{std::string(option->name) + " does not apply to " + std::string(spec->name),
                               spec->command};
+    if (invocation.output) {
+        if (words.size() >= spec->most_operands)
+            return UsageError{"give OUT or --output, not both", spec->command};
+        words.push_back(*invocation.output);
+    }
     if (words.size() < spec->fewest_operands || (spec->most_operands != 0 && words.size() > spec->most_operands))
         return UsageError{std::string(spec->name) + " takes " + operand_count_text(*spec), spec->command};
     invocation.command = spec->command;
