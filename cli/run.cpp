@@ -218,9 +218,10 @@ private:
 
     // A file operation's code becomes the exit status, and its meaning goes to standard
     // error, on a line of its own once the bar is gone. A failure names the file and
-    // what the system said; a success names it when there are several.
+    // what the system said (the latest recorded cause unless given); a success names it
+    // when there are several.
     int report(FileOperation operation, std::int32_t code, const std::string& name, bool several,
-               const std::string& cause = platform::last_failure_cause())
+               const std::optional<std::string>& given_cause = std::nullopt)
     {
         bar_.reset();
         if (code == result_success && invocation_.quiet)
@@ -228,6 +229,7 @@ private:
         std::cerr << result_text(operation, code);
         if (code != result_empty_key && (code != result_success || several))
             std::cerr << ": " << name;
+        const std::string cause = given_cause.value_or(platform::last_failure_cause());
         if (code != result_success && code != result_key_check_mismatch && !cause.empty())
             std::cerr << ": " << cause;
         std::cerr << '\n';

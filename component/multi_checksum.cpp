@@ -192,17 +192,19 @@ FileDigest digest_alone(const platform::NativePath& path)
 
 unsigned checksum_workers(std::size_t files)
 {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return static_cast<unsigned>(std::clamp<std::size_t>((files + 1) / 2, 1, cores));
+    return static_cast<unsigned>(std::clamp<std::size_t>((files + 1) / 2, 1, platform::usable_processors()));
 }
 
 void checksum_files(std::span<const platform::NativePath> paths, unsigned workers, const DeliverDigest& deliver)
 {
+    if (paths.empty())
+        return;
+    workers = static_cast<unsigned>(std::clamp<std::size_t>(workers, 1, (paths.size() + 1) / 2));
     Board board(paths.size(), workers);
     std::vector<std::jthread> threads;
     for (unsigned i = 0; i < workers; ++i) {
         try {
-            threads.emplace_back([&] {
+            threads.emplace_back([&board, paths] {
                 try {
                     hash_in_pairs(board, paths);
                 } catch (const std::exception&) {
