@@ -93,13 +93,18 @@ public:
         return index < entries_.size() ? std::optional(index) : std::nullopt;
     }
 
+    // Wakes the delivering thread only for the file it waits for: with many small files
+    // a wake for each would cost more than their hashing.
     void post(std::size_t index, Outcome outcome, const Digest& digest = {})
     {
+        bool awaited = false;
         {
             const std::lock_guard hold(lock_);
             entries_[index] = {outcome, digest};
+            awaited = index == awaited_;
         }
-        settled_.notify_one();
+        if (awaited)
+            settled_.notify_one();
     }
 
     void worker_ended()
@@ -115,6 +120,7 @@ public:
     Outcome wait_for(std::size_t index, Digest& digest)
     {
         std::unique_lock hold(lock_);
+        awaited_ = index;
         settled_.wait(hold, [&] { return entries_[index].outcome != Outcome::pending || workers_left_ == 0; });
         digest = entries_[index].digest;
         return entries_[index].outcome;
@@ -129,6 +135,7 @@ private:
     std::vector<Entry> entries_;
     std::atomic<std::size_t> next_{0};
     unsigned workers_left_;
+    std::size_t awaited_ = 0;
     std::mutex lock_;
     std::condition_variable settled_;
 };
@@ -202,6 +209,7 @@ void checksum_files(std::span<const platform::NativePath> paths, unsigned worker
     workers = static_cast<unsigned>(std::clamp<std::size_t>(workers, 1, (paths.size() + 1) / 2));
     Board board(paths.size(), workers);
     std::vector<std::jthread> threads;
+    threads.reserve(workers);
     for (unsigned i = 0; i < workers; ++i) {
         try {
             threads.emplace_back([&board, paths] {
