@@ -25,8 +25,8 @@ public:
     void Update(const void* buffer, std::uint32_t size) override;
 
     // Feeds each engine its own bytes, as Update on each would. The blocks both have
-    // whole are compressed together, which on SHA-NI takes about the time of one
-    // stream; the rest goes on alone. The same engine named twice takes its two pieces
+    // whole are compressed together, their SHA-NI instructions interleaved, in less time
+    // than one after the other; the rest goes on alone. The same engine named twice takes its two pieces
     // in order. Raises, and feeds neither, unless both are initialised.
     static void UpdatePair(TCE_sha256& first, const void* first_buffer, std::uint32_t first_size,
                            TCE_sha256& second, const void* second_buffer, std::uint32_t second_size);
