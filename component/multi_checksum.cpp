@@ -7,8 +7,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -80,12 +81,14 @@ private:
     std::size_t filled_ = 0;
 };
 
-// The files' places, shared by the workers and the thread that delivers.
+// The files' places, shared by the workers; the calling thread, itself a worker,
+// delivers from it between its own blocks, so that no thread waits to be woken for
+// each file (with many small files the wakes would cost more than the hashing).
 class Board {
 public:
     enum class Outcome { pending, hashed, failed };
 
-    Board(std::size_t files, unsigned workers) : entries_(files), workers_left_(workers) {}
+    explicit Board(std::size_t files) : entries_(files) {}
 
     std::optional<std::size_t> take()
     {
@@ -93,35 +96,15 @@ public:
         return index < entries_.size() ? std::optional(index) : std::nullopt;
     }
 
-    // Wakes the delivering thread only for the file it waits for: with many small files
-    // a wake for each would cost more than their hashing.
     void post(std::size_t index, Outcome outcome, const Digest& digest = {})
     {
-        bool awaited = false;
-        {
-            const std::lock_guard hold(lock_);
-            entries_[index] = {outcome, digest};
-            awaited = index == awaited_;
-        }
-        if (awaited)
-            settled_.notify_one();
+        const std::lock_guard hold(lock_);
+        entries_[index] = {outcome, digest};
     }
 
-    void worker_ended()
+    Outcome outcome(std::size_t index, Digest& digest)
     {
-        {
-            const std::lock_guard hold(lock_);
-            --workers_left_;
-        }
-        settled_.notify_one();
-    }
-
-    // Waits until the file at `index` is hashed or failed, or no worker is left to settle it.
-    Outcome wait_for(std::size_t index, Digest& digest)
-    {
-        std::unique_lock hold(lock_);
-        awaited_ = index;
-        settled_.wait(hold, [&] { return entries_[index].outcome != Outcome::pending || workers_left_ == 0; });
+        const std::lock_guard hold(lock_);
         digest = entries_[index].digest;
         return entries_[index].outcome;
     }
@@ -134,10 +117,7 @@ private:
 
     std::vector<Entry> entries_;
     std::atomic<std::size_t> next_{0};
-    unsigned workers_left_;
-    std::size_t awaited_ = 0;
     std::mutex lock_;
-    std::condition_variable settled_;
 };
 
 // Fills a free lane with the next file that opens; false when none is left.
@@ -151,32 +131,46 @@ bool refill(Lane& lane, Board& board, std::span<const platform::NativePath> path
     return false;
 }
 
+// Each busy lane reads a block, and what was read goes through the engine; a lane whose
+// file ended takes the next. False when no file is left to either lane.
+bool hash_round(Lane (&lanes)[2], Board& board, std::span<const platform::NativePath> paths)
+{
+    bool working = false;
+    Lane* reading[2];
+    std::size_t count = 0;
+    for (Lane& lane : lanes) {
+        if (!lane.busy() && !refill(lane, board, paths))
+            continue;
+        working = true;
+        if (lane.read())
+            reading[count++] = &lane;
+        else
+            board.post(lane.index(), Board::Outcome::failed);
+    }
+    if (count == 2)
+        Lane::absorb(*reading[0], *reading[1]);
+    else if (count == 1)
+        reading[0]->absorb();
+    for (Lane* lane : std::span(reading, count))
+        if (lane->at_end())
+            board.post(lane->index(), Board::Outcome::hashed, lane->finish());
+    return working;
+}
+
 // A worker: two files at a time, and a new one in each lane as soon as its file ends.
-void hash_in_pairs(Board& board, std::span<const platform::NativePath> paths)
+// Out of memory, it stops; what it left unsettled is hashed again once all have ended.
+void hash_in_pairs(Board& board, std::span<const platform::NativePath> paths,
+                   const std::function<void()>& between_rounds = [] {})
 {
     Lane lanes[2];
     for (;;) {
-        bool working = false;
-        Lane* reading[2];
-        std::size_t count = 0;
-        for (Lane& lane : lanes) {
-            if (!lane.busy() && !refill(lane, board, paths))
-                continue;
-            working = true;
-            if (lane.read())
-                reading[count++] = &lane;
-            else
-                board.post(lane.index(), Board::Outcome::failed);
-        }
-        if (!working)
+        try {
+            if (!hash_round(lanes, board, paths))
+                return;
+        } catch (const std::bad_alloc&) {
             return;
-        if (count == 2)
-            Lane::absorb(*reading[0], *reading[1]);
-        else if (count == 1)
-            reading[0]->absorb();
-        for (Lane* lane : std::span(reading, count))
-            if (lane->at_end())
-                board.post(lane->index(), Board::Outcome::hashed, lane->finish());
+        }
+        between_rounds();
     }
 }
 
@@ -207,30 +201,41 @@ void checksum_files(std::span<const platform::NativePath> paths, unsigned worker
     if (paths.empty())
         return;
     workers = static_cast<unsigned>(std::clamp<std::size_t>(workers, 1, (paths.size() + 1) / 2));
-    Board board(paths.size(), workers);
-    std::vector<std::jthread> threads;
-    threads.reserve(workers);
-    for (unsigned i = 0; i < workers; ++i) {
-        try {
-            threads.emplace_back([&board, paths] {
-                try {
-                    hash_in_pairs(board, paths);
-                } catch (const std::exception&) {
-                    // Out of memory: what this worker left unsettled is hashed again below.
-                }
-                board.worker_ended();
-            });
-        } catch (const std::system_error&) {
-            board.worker_ended(); // fewer workers; what none of them settles is done below
-        }
-    }
+    Board board(paths.size());
     std::size_t next = 0;
-    for (Digest digest{}; next < paths.size() && board.wait_for(next, digest) == Board::Outcome::hashed; ++next)
-        deliver(next, {digest, {}});
-    threads.clear(); // joins
+    bool delivering = true;
+    // Hands over every settled file in order; stops at one not yet hashed, or failed.
+    const auto deliver_hashed = [&] {
+        for (Digest digest{}; delivering && next < paths.size(); ++next) {
+            const auto outcome = board.outcome(next, digest);
+            if (outcome != Board::Outcome::hashed) {
+                delivering = outcome == Board::Outcome::pending;
+                return;
+            }
+            deliver(next, {digest, {}});
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        helpers.reserve(workers - 1);
+        for (unsigned i = 1; i < workers; ++i) {
+            try {
+                helpers.emplace_back([&board, paths] {
+                    try {
+                        hash_in_pairs(board, paths);
+                    } catch (const std::bad_alloc&) {
+                        // no lanes: the files it would have taken are left to the others
+                    }
+                });
+            } catch (const std::system_error&) {
+                break; // fewer workers
+            }
+        }
+        hash_in_pairs(board, paths, deliver_hashed);
+    } // the helpers end: what none of them settled is done below
     for (Digest digest{}; next < paths.size(); ++next)
-        deliver(next, board.wait_for(next, digest) == Board::Outcome::hashed ? FileDigest{digest, {}}
-                                                                            : digest_alone(paths[next]));
+        deliver(next, board.outcome(next, digest) == Board::Outcome::hashed ? FileDigest{digest, {}}
+                                                                          : digest_alone(paths[next]));
 }
 
 } // namespace sorvane
