@@ -22,11 +22,11 @@ struct FileDigest {
 
 using DeliverDigest = std::function<void(std::size_t index, const FileDigest& result)>;
 
-// Hashes every file on up to `workers` threads (no more than one per pair of files),
-// each two files at a time through the two-stream engine. `deliver` gets each result
-// on the calling thread, in the order of `paths`, as soon as it and all before it are
-// known. A file that fails while the workers run is tried
-// again once they have ended, on the calling thread: its cause is then its own, and a
+// Hashes every file on up to `workers` threads, the calling one among them (no more
+// than one per pair of files), each two files at a time through the two-stream engine.
+// `deliver` gets each result on the calling thread, in the order of `paths`, once it
+// and all before it are known. A file that fails while the workers run is tried again
+// once they have ended, on the calling thread alone: its cause is then its own, and a
 // file named twice, which the first open holds without sharing, then opens.
 void checksum_files(std::span<const platform::NativePath> paths, unsigned workers, const DeliverDigest& deliver);
 
