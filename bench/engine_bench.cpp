@@ -78,6 +78,27 @@ void ours_sha256(benchmark::State& state, sorvane::CryptoPath path)
     set_throughput(state, size);
 }
 
+// Two messages of the given size at once; the throughput counts the bytes of both.
+void ours_sha256_two_streams(benchmark::State& state, sorvane::CryptoPath path)
+{
+    sorvane::select_crypto_path(path);
+    const auto size = static_cast<std::size_t>(state.range(0));
+    const Bytes first = message(size);
+    const Bytes second(first.rbegin(), first.rend());
+    std::uint8_t digests[2][32];
+    TCE_sha256 engines[2];
+    for (auto _ : state) {
+        engines[0].Init();
+        engines[1].Init();
+        TCE_sha256::UpdatePair(engines[0], first.data(), static_cast<std::uint32_t>(size), engines[1], second.data(),
+                               static_cast<std::uint32_t>(size));
+        engines[0].Final(digests[0]);
+        engines[1].Final(digests[1]);
+        benchmark::DoNotOptimize(digests);
+    }
+    set_throughput(state, 2 * size);
+}
+
 void openssl_sha256(benchmark::State& state)
 {
     const auto size = static_cast<std::size_t>(state.range(0));
@@ -167,8 +188,11 @@ void register_benchmarks()
 
     const std::pair<const char*, Direction> directions[] = {{"cbc-encrypt", Direction::encrypt},
                                                             {"cbc-decrypt", Direction::decrypt}};
-    for (const Path& p : paths)
+    for (const Path& p : paths) {
         with_sizes(benchmark::RegisterBenchmark((std::string("sha256/") + p.name).c_str(), ours_sha256, p.path));
+        with_sizes(benchmark::RegisterBenchmark((std::string("sha256-two-streams/") + p.name).c_str(),
+                                                ours_sha256_two_streams, p.path));
+    }
     with_sizes(benchmark::RegisterBenchmark("sha256/openssl", openssl_sha256));
     for (const auto& [operation, direction] : directions) {
         for (const Path& p : paths)

@@ -48,6 +48,21 @@ def mb_per_s(value):
     return f"{value / 1e6:,.0f}" if value is not None else "-"
 
 
+def two_streams_table(medians):
+    """SHA-256 of two messages at once against one message at a time, per path."""
+    rows = sorted({(key[1], key[2]) for key in medians if key[0] == "sha256-two-streams"})
+    if not rows:
+        return
+    print()
+    print("| SHA-256 path | size of each message | one stream MB/s | two streams MB/s (both) | two / one |")
+    print("|---|---|---:|---:|---:|")
+    for implementation, size in rows:
+        one = medians.get(("sha256", implementation, size))
+        two = medians[("sha256-two-streams", implementation, size)]
+        ratio = f"{two / one:.2f}x" if one else "-"
+        print(f"| {implementation} | {size_label(size)} | {mb_per_s(one)} | {mb_per_s(two)} | {ratio} |")
+
+
 def main(path):
     with open(path, encoding="utf-8") as source:
         results = json.load(source)
@@ -77,6 +92,7 @@ def main(path):
             print(f"| {operation} | {size_label(size)} | {mb_per_s(row['ours-hardware'])} "
                   f"| {mb_per_s(row['ours-portable'])} | {mb_per_s(row['openssl'])} "
                   f"| {verdict} | >= {target:.2f}x | {cv:.1%} |")
+    two_streams_table(medians)
     print()
     for entry in results["benchmarks"]:
         if entry["run_name"].startswith("kdf/") and entry.get("aggregate_name") == "median":

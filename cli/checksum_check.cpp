@@ -53,8 +53,9 @@ struct Tally {
     std::size_t mismatched = 0;
 };
 
-// Checks one list, then warns of what went wrong in it; true when all went well.
-bool check_list(const std::string& list_name, bool quiet, const DigestOf& digest_of)
+// Checks one list, then warns of what went wrong in it; true when all went well. The
+// list is read whole first, so that its files can be hashed together.
+bool check_list(const std::string& list_name, bool quiet, const DigestsOf& digests_of)
 {
     Tally tally;
     const auto list = read_list(list_name);
@@ -62,34 +63,37 @@ bool check_list(const std::string& list_name, bool quiet, const DigestOf& digest
         std::cerr << "sorvane: " << list_name << ": " << platform::last_failure_cause() << '\n';
         return false;
     }
-    bool any_proper = false;
+    std::vector<ListedFile> listed;
     std::string_view rest = *list;
     while (!rest.empty()) {
         const std::size_t end = std::min(rest.find('\n'), rest.size());
         const std::string_view line = rest.substr(0, end);
         rest.remove_prefix(std::min(end + 1, rest.size()));
-        const auto listed = parse_sha256sum_line(line);
-        if (!listed) {
+        if (auto file = parse_sha256sum_line(line))
+            listed.push_back(std::move(*file));
+        else
             ++tally.improper;
-            continue;
-        }
-        any_proper = true;
-        const auto computed = digest_of(listed->name);
-        const std::string shown = verdict_name(listed->name);
+    }
+    std::vector<std::string> names;
+    names.reserve(listed.size());
+    for (const auto& file : listed)
+        names.push_back(file.name);
+    digests_of(names, [&](std::size_t index, const std::optional<std::string>& computed, const std::string& cause) {
+        const std::string shown = verdict_name(names[index]);
         if (!computed) {
             ++tally.unreadable;
             std::cout << std::flush;
-            std::cerr << "sorvane: " << listed->name << ": " << platform::last_failure_cause() << '\n';
+            std::cerr << "sorvane: " << names[index] << ": " << cause << '\n';
             std::cout << shown << ": FAILED open or read\n";
-        } else if (!same_digest(listed->digest, *computed)) {
+        } else if (!same_digest(listed[index].digest, *computed)) {
             ++tally.mismatched;
             std::cout << shown << ": FAILED\n";
         } else if (!quiet) {
             std::cout << shown << ": OK\n";
         }
-    }
+    });
     std::cout << std::flush;
-    if (!any_proper) {
+    if (listed.empty()) {
         std::cerr << "sorvane: " << list_name << ": no properly formatted checksum lines found\n";
         return false;
     }
@@ -101,11 +105,11 @@ bool check_list(const std::string& list_name, bool quiet, const DigestOf& digest
 
 } // namespace
 
-int check_listed_digests(const std::vector<std::string>& lists, bool quiet, const DigestOf& digest_of)
+int check_listed_digests(const std::vector<std::string>& lists, bool quiet, const DigestsOf& digests_of)
 {
     bool all_good = true;
     for (const auto& list : lists)
-        all_good = check_list(list, quiet, digest_of) && all_good;
+        all_good = check_list(list, quiet, digests_of) && all_good;
     return all_good ? 0 : 1;
 }
 

@@ -7,6 +7,7 @@
 #include "crypt_one_file.h"
 #include "format2/text.h"
 #include "key_source.h"
+#include "multi_checksum.h"
 #include "progress_bar.h"
 #include "secret_bytes.h"
 #include "sha256.h"
@@ -226,32 +227,56 @@ private:
         return checksum;
     }
 
+    // Each file's digest in lower-case hex, or nothing with the cause, handed over in the
+    // order of the names. One file is hashed as ever, under the progress bar; several
+    // are hashed together, two at a time on each core.
+    void digests_of(const std::vector<std::string>& names, const DeliverDigestText& deliver)
+    {
+        if (names.size() == 1) {
+            const auto digest = file_digest(names[0]);
+            deliver(0, digest ? std::optional(lower_case(*digest)) : std::nullopt, platform::last_failure_cause());
+            return;
+        }
+        std::vector<platform::NativePath> paths;
+        paths.reserve(names.size());
+        for (const auto& name : names)
+            paths.push_back(path(name));
+        sorvane::checksum_files(paths, checksum_workers(paths.size()), [&](std::size_t index, const FileDigest& result) {
+            const auto& digest = result.digest;
+            deliver(index, digest ? std::optional(lower_case(hex_text(digest->data(), digest->size()))) : std::nullopt,
+                    result.failure_cause);
+        });
+    }
+
     int checksum_files()
     {
         const auto& names = invocation_.operands;
+        const DigestsOf digests = [this](const auto& listed, const auto& deliver) { digests_of(listed, deliver); };
         if (invocation_.check)
-            return check_listed_digests(names, invocation_.quiet, [this](const std::string& name) {
-                const auto digest = file_digest(name);
-                return digest ? std::optional(lower_case(*digest)) : std::nullopt;
-            });
-        const bool sha256sum_lines = invocation_.sha256sum_lines || names.size() > 1;
-        int status = 0;
-        for (const auto& name : names) {
-            const auto digest = file_digest(name);
+            return check_listed_digests(names, invocation_.quiet, digests);
+        if (names.size() == 1 && !invocation_.sha256sum_lines) {
+            const auto digest = file_digest(names[0]);
             if (!digest)
-                status = report(FileOperation::decrypt, result_input_unopenable, name, false);
-            else if (sha256sum_lines)
-                std::cout << sha256sum_line(lower_case(*digest), name) << '\n';
-            else
-                print_result(*digest, invocation_.bytes);
+                return report(FileOperation::decrypt, result_input_unopenable, names[0], false);
+            print_result(*digest, invocation_.bytes);
+            return 0;
         }
+        int status = 0;
+        digests(names, [&](std::size_t index, const std::optional<std::string>& digest, const std::string& cause) {
+            if (digest)
+                std::cout << sha256sum_line(*digest, names[index]) << '\n';
+            else
+                status = report(FileOperation::decrypt, result_input_unopenable, names[index], false, cause);
+        });
         return status;
     }
 
     // A file operation's code becomes the exit status, and its meaning goes to standard
     // error, on a line of its own once the bar is gone. A failure names the file and
-    // what the system said; a success names it when there are several.
-    int report(FileOperation operation, std::int32_t code, const std::string& name, bool several)
+    // what the system said (the latest recorded cause unless given); a success names it
+    // when there are several.
+    int report(FileOperation operation, std::int32_t code, const std::string& name, bool several,
+               const std::optional<std::string>& given_cause = std::nullopt)
     {
         bar_.reset();
         if (code == result_success && invocation_.quiet)
@@ -259,7 +284,7 @@ private:
         std::cerr << result_text(operation, code);
         if (code != result_empty_key && (code != result_success || several))
             std::cerr << ": " << name;
-        const std::string cause = platform::last_failure_cause();
+        const std::string cause = given_cause.value_or(platform::last_failure_cause());
         if (code != result_success && code != result_key_check_mismatch && !cause.empty())
             std::cerr << ": " << cause;
         std::cerr << '\n';

@@ -51,4 +51,9 @@ sha256::CompressFn sha256::active_compress() noexcept
     return hardware_selected() && sha256_hardware_available() ? compress_shani : compress_portable;
 }
 
+sha256::CompressPairFn sha256::active_compress_pair() noexcept
+{
+    return hardware_selected() && sha256_hardware_available() ? compress_pair_shani : compress_pair_portable;
+}
+
 } // namespace sorvane

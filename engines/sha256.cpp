@@ -46,37 +46,73 @@ void TCE_sha256::CompressBuffer()
     sorvane::secure_zero(buffer_, sizeof buffer_);
 }
 
-void TCE_sha256::Update(const void* buffer, std::uint32_t size)
+TCE_sha256::Input TCE_sha256::TakeHead(const void* buffer, std::uint32_t size)
 {
-    RequireInitialised();
     const std::uint32_t added_low = size << 3;
     bit_count_high_ += size >> 29;
     bit_count_low_ += added_low;
     if (bit_count_low_ < added_low)
         ++bit_count_high_;
 
-    auto input = static_cast<const std::uint8_t*>(buffer);
+    Input input{static_cast<const std::uint8_t*>(buffer), size};
     if (buffer_fill_ > 0) {
-        const std::uint32_t room = 64 - buffer_fill_;
-        const std::uint32_t taken = std::min(room, size);
-        std::memcpy(buffer_ + buffer_fill_, input, taken);
+        const std::uint32_t taken = std::min(64 - buffer_fill_, input.size);
+        std::memcpy(buffer_ + buffer_fill_, input.bytes, taken);
         buffer_fill_ += taken;
-        input += taken;
-        size -= taken;
-        if (buffer_fill_ < 64)
-            return;
-        CompressBuffer();
+        input.skip(taken);
+        if (buffer_fill_ == 64)
+            CompressBuffer();
     }
-    // Whole blocks go straight from the caller's memory; only a remainder is buffered.
-    if (const std::uint32_t blocks = size / 64) {
-        sorvane::sha256::active_compress()(hash_, input, blocks);
-        input += std::size_t{blocks} * 64;
-        size -= blocks * 64;
+    return input;
+}
+
+void TCE_sha256::CompressWholeBlocks(Input& input)
+{
+    if (const std::uint32_t blocks = input.size / 64) {
+        sorvane::sha256::active_compress()(hash_, input.bytes, blocks);
+        input.skip(blocks * 64);
     }
-    if (size > 0) {
-        std::memcpy(buffer_, input, size);
-        buffer_fill_ = size;
+}
+
+// Called only once the buffer is empty or the input used up: a remainder is below 64.
+void TCE_sha256::KeepTail(const Input& input)
+{
+    if (input.size > 0) {
+        std::memcpy(buffer_, input.bytes, input.size);
+        buffer_fill_ = input.size;
     }
+}
+
+void TCE_sha256::Update(const void* buffer, std::uint32_t size)
+{
+    RequireInitialised();
+    Input input = TakeHead(buffer, size);
+    CompressWholeBlocks(input);
+    KeepTail(input);
+}
+
+void TCE_sha256::UpdatePair(TCE_sha256& first, const void* first_buffer, std::uint32_t first_size,
+                            TCE_sha256& second, const void* second_buffer, std::uint32_t second_size)
+{
+    first.RequireInitialised();
+    second.RequireInitialised();
+    if (&first == &second) {
+        first.Update(first_buffer, first_size);
+        first.Update(second_buffer, second_size);
+        return;
+    }
+    Input first_input = first.TakeHead(first_buffer, first_size);
+    Input second_input = second.TakeHead(second_buffer, second_size);
+    if (const std::uint32_t shared = std::min(first_input.size, second_input.size) / 64) {
+        sorvane::sha256::active_compress_pair()(first.hash_, first_input.bytes, second.hash_, second_input.bytes,
+                                                shared);
+        first_input.skip(shared * 64);
+        second_input.skip(shared * 64);
+    }
+    first.CompressWholeBlocks(first_input);
+    second.CompressWholeBlocks(second_input);
+    first.KeepTail(first_input);
+    second.KeepTail(second_input);
 }
 
 void TCE_sha256::Final(std::uint8_t* digest)

@@ -24,12 +24,30 @@ public:
     void Scrub() override;
     void Update(const void* buffer, std::uint32_t size) override;
 
+    // Feeds each engine its own bytes, as Update on each would. The blocks both have
+    // whole are compressed together, their SHA-NI instructions interleaved, in less time
+    // than one after the other; the rest goes on alone. The same engine named twice takes its two pieces
+    // in order. Raises, and feeds neither, unless both are initialised.
+    static void UpdatePair(TCE_sha256& first, const void* first_buffer, std::uint32_t first_size,
+                           TCE_sha256& second, const void* second_buffer, std::uint32_t second_size);
+
     // For tests of the wipe: true when the state holds nothing but zeros.
     bool StateIsZero() const;
 
 private:
+    struct Input {
+        const std::uint8_t* bytes;
+        std::uint32_t size;
+        void skip(std::uint32_t count) { bytes += count; size -= count; }
+    };
+
     void RequireInitialised() const;
     void CompressBuffer();
+    // Update in three steps: count the bits and complete a partly filled block; compress
+    // whole blocks straight from the caller's memory; buffer the remainder.
+    Input TakeHead(const void* buffer, std::uint32_t size);
+    void CompressWholeBlocks(Input& input);
+    void KeepTail(const Input& input);
 
     std::uint32_t bit_count_high_ = 0;
     std::uint32_t bit_count_low_ = 0;

@@ -45,4 +45,11 @@ void compress_portable(std::uint32_t state[8], const std::uint8_t* data, std::si
     secure_zero(w, sizeof w);
 }
 
+void compress_pair_portable(std::uint32_t first_state[8], const std::uint8_t* first_data,
+                            std::uint32_t second_state[8], const std::uint8_t* second_data, std::size_t blocks)
+{
+    compress_portable(first_state, first_data, blocks);
+    compress_portable(second_state, second_data, blocks);
+}
+
 } // namespace sorvane::sha256

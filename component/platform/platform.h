@@ -100,6 +100,8 @@ std::string last_failure_cause();
 void clear_failure_cause();
 void record_failure_cause(std::string cause);
 void sleep_milliseconds(unsigned milliseconds);
+// The processors this process may run on (its affinity, e.g. under taskset), at least 1.
+unsigned usable_processors();
 
 // For a program that owns its process (the command-line tool): from now on an
 // interruption (SIGINT, SIGTERM, SIGHUP; a console break on Windows) removes the

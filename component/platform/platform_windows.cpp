@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace sorvane::platform {
@@ -375,6 +377,14 @@ bool PendingOutput::commit()
 bool delete_file(const NativePath& path) { return ::DeleteFileW(wide(path)) != 0 || system_failure(); }
 
 void sleep_milliseconds(unsigned milliseconds) { ::Sleep(milliseconds); }
+
+unsigned usable_processors()
+{
+    DWORD_PTR process_mask = 0, system_mask = 0;
+    if (::GetProcessAffinityMask(::GetCurrentProcess(), &process_mask, &system_mask) && process_mask != 0)
+        return static_cast<unsigned>(std::popcount(process_mask));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 void remove_pending_output_on_interrupt()
 {

@@ -194,6 +194,26 @@ class Sha256sumLists(Workspace):
         self.assertEqual(run.stdout, sha256sum("a", "b", cwd=self.dir).stdout)
         self.assertEqual(errors(run), f"-1 = Unable to open input file: missing: {no_such_file()}\n")
 
+    def test_many_files_hashed_together_answer_as_sha256sum_does(self):
+        # Sizes around the 64 KiB reads, so that files hashed side by side end apart; a
+        # file named twice in a row, which the first open holds until it is hashed.
+        names = []
+        for i, size in enumerate([0, 1, 65535, 65536, 65537, 200000, 64, 3, 130000, 7]):
+            names.append(f"f{i}")
+            self.file(names[-1], bytes((i * 7 + j) % 251 for j in range(size)))
+        os.mkdir(os.path.join(self.dir, "folder"))
+        operands = names[:3] + ["missing"] + names[3:6] + [names[5], "folder"] + names[6:]
+        listed = sha256sum(*operands, cwd=self.dir)
+        run = sorvane("checksum-file", *operands, cwd=self.dir)
+        self.assertEqual((run.returncode, run.stdout), (EXIT_INPUT, listed.stdout))
+        folder_alone = errors(sorvane("checksum-file", "folder", cwd=self.dir))  # the system's words differ
+        self.assertEqual(errors(run), f"-1 = Unable to open input file: missing: {no_such_file()}\n" + folder_alone)
+        self.file("SUMS", listed.stdout + hashlib.sha256(b"gone").hexdigest().encode() + b"  missing\n")
+        self.file("f4", b"changed")
+        theirs = sha256sum("-c", "SUMS", cwd=self.dir)
+        ours = sorvane("checksum-file", "--check", "SUMS", cwd=self.dir)
+        self.assertEqual((ours.returncode, ours.stdout), (theirs.returncode, theirs.stdout))
+
 
 class StringChecksums(unittest.TestCase):
     def test_empty_text_and_text_from_standard_input(self):

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <numeric>
+#include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -117,6 +120,130 @@ TEST_P(Sha256, ResultsAgreeWithThePortablePathOnLargeInputs)
     const Digest here = digest_of(message.data(), message.size());
     sorvane::select_crypto_path(sorvane::CryptoPath::portable);
     EXPECT_EQ(here, digest_of(message.data(), message.size()));
+}
+
+// Two messages fed together through UpdatePair, `first_piece` and `second_piece` bytes
+// a call; the one that ends first gets empty pieces while the other goes on.
+std::array<Digest, 2> pair_digests(std::span<const std::uint8_t> first, std::span<const std::uint8_t> second,
+                                   const std::function<std::size_t()>& first_piece,
+                                   const std::function<std::size_t()>& second_piece)
+{
+    TCE_sha256 engines[2];
+    engines[0].Init();
+    engines[1].Init();
+    while (!first.empty() || !second.empty()) {
+        const std::size_t a = std::min(first_piece(), first.size());
+        const std::size_t b = std::min(second_piece(), second.size());
+        TCE_sha256::UpdatePair(engines[0], first.data(), static_cast<std::uint32_t>(a), engines[1], second.data(),
+                               static_cast<std::uint32_t>(b));
+        first = first.subspan(a);
+        second = second.subspan(b);
+    }
+    std::array<Digest, 2> digests{};
+    engines[0].Final(digests[0].data());
+    engines[1].Final(digests[1].data());
+    return digests;
+}
+
+std::function<std::size_t()> always(std::size_t size)
+{
+    return [size] { return size; };
+}
+
+struct KnownDigest {
+    std::vector<std::uint8_t> message;
+    std::string digest;
+};
+
+// The FIPS 180-4 examples and the CAVP short and long messages: lengths 0 to 51 200 bits.
+std::vector<KnownDigest> known_digests()
+{
+    std::vector<KnownDigest> known;
+    for (const auto& record : sorvane::test::read_vector_file(sorvane::test::project_vector_path("fips180_examples.txt"))) {
+        std::string text;
+        for (int i = std::stoi(record.at("REPEAT")); i > 0; --i)
+            text += record.fields.at("TEXT");
+        known.push_back({{text.begin(), text.end()}, record.at("DIGEST")});
+    }
+    for (const char* file : {"hashes/SHA2/SHA256ShortMsg.rsp", "hashes/SHA2/SHA256LongMsg.rsp"}) {
+        for (const auto& record : sorvane::test::read_vector_file(sorvane::test::cavp_vector_path(file))) {
+            if (!record.fields.contains("Len"))
+                continue;
+            auto message = record.bytes("Msg");
+            message.resize(std::stoul(record.at("Len")) / 8); // Len 0 still lists Msg = 00
+            known.push_back({std::move(message), record.at("MD")});
+        }
+    }
+    return known;
+}
+
+class Sha256Pair : public sorvane::test::OnEachCryptoPath {};
+SORVANE_ON_EACH_CRYPTO_PATH(Sha256Pair);
+
+// Each known message is paired with one of another length (the list's mirror image), so
+// that one of each pair ends while the other goes on, and is fed whole, block by block,
+// and in pieces that fill the block buffer unevenly on both sides.
+TEST_P(Sha256Pair, KnownDigestsThroughTwoStreams)
+{
+    const auto known = known_digests();
+    ASSERT_GT(known.size(), 130u);
+    const struct {
+        std::size_t first_piece, second_piece;
+    } feeds[] = {{SIZE_MAX, SIZE_MAX}, {64, 64}, {4096, 1000}, {7, 130}};
+    for (const auto& feed : feeds) {
+        for (std::size_t i = 0; i < known.size(); ++i) {
+            const KnownDigest& first = known[i];
+            const KnownDigest& second = known[known.size() - 1 - i];
+            const auto digests = pair_digests(first.message, second.message, always(feed.first_piece),
+                                              always(feed.second_piece));
+            EXPECT_EQ(to_hex(digests[0].data(), 32), first.digest) << "message " << i << " piece " << feed.first_piece;
+            EXPECT_EQ(to_hex(digests[1].data(), 32), second.digest) << "partner of " << i << " piece " << feed.second_piece;
+        }
+    }
+}
+
+TEST_P(Sha256Pair, AgreesWithOneStreamOnRandomSizesAndPieces)
+{
+    std::mt19937 random(13);
+    const auto below = [&](std::size_t limit) { return std::uniform_int_distribution<std::size_t>(0, limit - 1)(random); };
+    for (int round = 0; round < 300; ++round) {
+        const auto first = pattern(below(5000));
+        auto second = pattern(below(5000));
+        std::reverse(second.begin(), second.end());
+        const auto piece = [&] { return below(4) == 0 ? below(3) * 64 : below(700); }; // empty and whole-block pieces too
+        const auto digests = pair_digests(first, second, piece, piece);
+        ASSERT_EQ(digests[0], digest_of(first.data(), first.size())) << "round " << round << " size " << first.size();
+        ASSERT_EQ(digests[1], digest_of(second.data(), second.size())) << "round " << round << " size " << second.size();
+    }
+}
+
+TEST(Sha256PairUse, OneEngineNamedTwiceTakesBothPiecesInOrder)
+{
+    const auto message = pattern(300);
+    TCE_sha256 engine;
+    engine.Init();
+    TCE_sha256::UpdatePair(engine, message.data(), 130, engine, message.data() + 130, 170);
+    Digest digest{};
+    engine.Final(digest.data());
+    EXPECT_EQ(digest, digest_of(message.data(), message.size()));
+}
+
+TEST(Sha256PairUse, AnUninitialisedEngineRaisesAndNeitherIsFed)
+{
+    const auto message = pattern(200);
+    for (const bool first_ready : {true, false}) {
+        TCE_sha256 ready, unready;
+        ready.Init();
+        ready.Update(message.data(), 10);
+        TCE_sha256& first = first_ready ? ready : unready;
+        TCE_sha256& second = first_ready ? unready : ready;
+        EXPECT_THROW(TCE_sha256::UpdatePair(first, message.data(), 150, second, message.data(), 150), ECE_hash);
+        EXPECT_FALSE(unready.Initialised());
+        ready.Update(message.data() + 10, 190);
+        Digest digest{};
+        ready.Final(digest.data());
+        EXPECT_EQ(digest, digest_of(message.data(), message.size())) << "first ready " << first_ready;
+    }
 }
 
 TEST(Sha256Lifecycle, FeedingWithoutInitRaises)
