@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "console.h"
+
 #include <algorithm>
 #include <array>
 
@@ -12,6 +14,7 @@ constexpr unsigned keyed_commands =
     bit(Command::encrypt_string) | bit(Command::decrypt_string) | bit(Command::encrypt_file) | bit(Command::decrypt_file);
 constexpr unsigned byte_text_commands = bit(Command::encrypt_string) | bit(Command::decrypt_string) |
                                         bit(Command::checksum_string) | bit(Command::checksum_file);
+constexpr unsigned file_crypt_commands = bit(Command::encrypt_file) | bit(Command::decrypt_file);
 constexpr unsigned reporting_commands =
     bit(Command::encrypt_file) | bit(Command::decrypt_file) | bit(Command::wipe_file) | bit(Command::checksum_file);
 
@@ -36,12 +39,17 @@ constexpr std::array command_specs{
                 "raw bytes, which TEXT - reads from standard input. Text that is not hexadecimal of\n"
                 "even length is refused with exit status 65. A wrong key cannot be detected: the\n"
                 "string format holds no key check, so a wrong key prints wrong text with status 0.\n"},
-    CommandSpec{"encrypt-file", Command::encrypt_file, "IN OUT", 2, 2, "encrypt the file IN into OUT",
+    CommandSpec{"encrypt-file", Command::encrypt_file, "IN OUT | FILE...", 0, 0, "encrypt IN into OUT, or each FILE",
                 "OUT is replaced only once the encrypted file is complete; after a failure it holds\n"
-                "what it held before.\n"},
-    CommandSpec{"decrypt-file", Command::decrypt_file, "IN OUT", 2, 2, "decrypt the file IN into OUT",
+                "what it held before. With --suffix or --output-dir every operand is a FILE to\n"
+                "encrypt: into FILE.sorv beside it (--suffix=SUFFIX for another ending), or into\n"
+                "the folder DIR under its own name (plus the suffix when both are given).\n"},
+    CommandSpec{"decrypt-file", Command::decrypt_file, "IN OUT | FILE...", 0, 0, "decrypt IN into OUT, or each FILE",
                 "The key is checked before anything is written; a wrong key or a file that is not\n"
-                "encrypted exits with status 3. OUT is replaced only once it is complete.\n"},
+                "encrypted exits with status 3. OUT is replaced only once it is complete. With\n"
+                "--suffix or --output-dir every operand is a FILE to decrypt: FILE.sorv into FILE\n"
+                "beside it (a FILE without the suffix is refused), or into the folder DIR under its\n"
+                "own name (less the suffix when both are given).\n"},
     CommandSpec{"wipe-file", Command::wipe_file, "FILE...", 1, 0, "overwrite each FILE three times, then delete it",
                 "Each FILE is done on its own: one that fails reports its error and the others go on;\n"
                 "the exit status is then that of the first failure. Symbolic links are refused.\n"},
@@ -67,6 +75,9 @@ struct OptionSpec {
     std::string_view help;
     bool Invocation::*flag;
     std::optional<std::string> Invocation::*value;
+    // Set for an option whose value is optional: given alone it takes this value, and
+    // another value only as --option=VALUE.
+    std::string_view default_value = {};
 };
 
 constexpr std::array option_specs{
@@ -86,6 +97,16 @@ constexpr std::array option_specs{
                &Invocation::sha256sum_lines, nullptr},
     OptionSpec{"--empty-digest", "", "", bit(Command::checksum_string),
                "for an empty TEXT, the SHA-256 of the empty message", &Invocation::empty_digest, nullptr},
+    OptionSpec{"--suffix", "", "SUFFIX", file_crypt_commands,
+               "each output is FILE + SUFFIX beside FILE (decrypting: FILE less\n"
+               "SUFFIX); SUFFIX is .sorv unless given as --suffix=SUFFIX",
+               nullptr, &Invocation::suffix, default_suffix},
+    OptionSpec{"--output-dir", "-O", "DIR", file_crypt_commands, "each FILE's output goes into the folder DIR",
+               nullptr, &Invocation::output_dir},
+    OptionSpec{"--recursive", "-r", "", file_crypt_commands, "walk the folders among the FILEs",
+               &Invocation::recursive, nullptr},
+    OptionSpec{"--jobs", "-j", "N", file_crypt_commands,
+               "N files at once (1 to 16; default: the processors, at most 4)", nullptr, &Invocation::jobs_text},
 };
 
 const CommandSpec* find_command(std::string_view name)
@@ -124,14 +145,56 @@ std::string operand_count_text(const CommandSpec& spec)
 }
 
 // Combinations within checksum-file that have no single meaning.
-std::optional<std::string> conflict_in(const Invocation& invocation)
+std::optional<std::string> checksum_conflict(const Invocation& invocation)
 {
-    if (invocation.command != Command::checksum_file)
-        return std::nullopt;
     if (invocation.check && (invocation.bytes || invocation.sha256sum_lines))
         return "--check takes neither --bytes nor --sha256sum";
     if (invocation.bytes && (invocation.sha256sum_lines || invocation.operands.size() > 1))
         return "--bytes prints one digest alone: give one FILE and no --sha256sum";
+    return std::nullopt;
+}
+
+std::optional<unsigned> job_count(std::string_view text)
+{
+    if (text.empty() || text.size() > 2 || !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const unsigned count = static_cast<unsigned>(std::stoul(std::string(text)));
+    return count >= 1 && count <= most_jobs ? std::optional(count) : std::nullopt;
+}
+
+// IN OUT, or FILE... with the options that name each output.
+std::optional<std::string> file_crypt_conflict(Invocation& invocation)
+{
+    const std::string name(command_name(invocation.command));
+    if (!invocation.several_files()) {
+        if (invocation.recursive || invocation.jobs_text)
+            return "-r and --jobs are for several FILEs: give --suffix or --output-dir";
+        if (invocation.operands.size() != 2)
+            return name + " takes 2 operands, IN OUT, or FILE... with --suffix or --output-dir";
+    } else if (invocation.operands.empty()) {
+        return name + " takes at least 1 FILE";
+    }
+    if (invocation.suffix &&
+        (invocation.suffix->empty() || std::ranges::any_of(*invocation.suffix, is_folder_separator)))
+        return "--suffix takes the ending of a file name: not empty, and no folder separator";
+    if (invocation.output_dir && invocation.output_dir->empty())
+        return "--output-dir needs a folder";
+    if (invocation.jobs_text) {
+        const auto jobs = job_count(*invocation.jobs_text);
+        if (!jobs)
+            return "--jobs takes a number from 1 to " + std::to_string(most_jobs);
+        invocation.jobs = *jobs;
+    }
+    return std::nullopt;
+}
+
+// Combinations within a command that have no single meaning.
+std::optional<std::string> conflict_in(Invocation& invocation)
+{
+    if (invocation.command == Command::checksum_file)
+        return checksum_conflict(invocation);
+    if ((file_crypt_commands & bit(invocation.command)) != 0)
+        return file_crypt_conflict(invocation);
     return std::nullopt;
 }
 
@@ -145,7 +208,9 @@ std::string option_lines(unsigned command_bit)
         if (!option.short_name.empty())
             label.append(option.short_name).append(", ");
         label.append(option.name);
-        if (!option.value_name.empty())
+        if (!option.default_value.empty())
+            label.append("[=").append(option.value_name).append("]");
+        else if (!option.value_name.empty())
             label.append("=").append(option.value_name);
         label.resize(std::max<std::size_t>(label.size() + 2, 24), ' ');
         const std::string indent(label.size() + 2, ' ');
@@ -156,6 +221,14 @@ std::string option_lines(unsigned command_bit)
     }
     return lines;
 }
+
+// encrypt-file's and decrypt-file's help on several FILEs.
+constexpr std::string_view several_files_text =
+    "-r walks folders among the FILEs, skipping symbolic links and other entries that are\n"
+    "not regular files; with --output-dir their tree is made again under DIR. Several\n"
+    "FILEs are done by parallel workers (--jobs), and the key is asked for once. A FILE\n"
+    "that fails reports its error and the others go on; the exit status is then that of\n"
+    "the first failed FILE in the order given.\n";
 
 constexpr std::string_view key_and_status_text =
     "Without --key-env or --key-file the key is asked for on the terminal, without echo,\n"
@@ -215,6 +288,8 @@ std::variant<Invocation, UsageError> parse_command_line(const std::vector<std::s
             if (equals != std::string::npos)
                 return UsageError{name + " takes no value"};
             invocation.*(option->flag) = true;
+        } else if (equals == std::string::npos && !option->default_value.empty()) {
+            invocation.*(option->value) = std::string(option->default_value);
         } else if (equals != std::string::npos) {
             invocation.*(option->value) = argument.substr(equals + 1);
         } else {
@@ -277,6 +352,8 @@ std::string command_help_text(Command command)
     text.append(spec.name).append(" [options] ").append(spec.operands_synopsis).append("\n\n");
     text.append(1, static_cast<char>(spec.summary[0] - 'a' + 'A')).append(spec.summary.substr(1));
     text.append(".\n").append(spec.details);
+    if ((file_crypt_commands & bit(command)) != 0)
+        text.append(several_files_text);
     const std::string options = option_lines(bit(command));
     if (!options.empty())
         text += "\nOptions:\n" + options;

@@ -31,7 +31,21 @@ struct Invocation {
     bool empty_digest = false;         // checksum-string: the digest of an empty text too
     std::optional<std::string> key_env;
     std::optional<std::string> key_file;
+    // encrypt-file and decrypt-file on several FILEs (see batch.h)
+    std::optional<std::string> suffix;     // each output is FILE + suffix, or FILE without it
+    std::optional<std::string> output_dir; // each output goes into this folder
+    bool recursive = false;                // folders among the FILEs are walked
+    std::optional<std::string> jobs_text;  // --jobs as given
+    unsigned jobs = 0;                     // --jobs checked; 0 when not given
+
+    // FILE... with --suffix or --output-dir, as opposed to IN OUT.
+    bool several_files() const { return suffix || output_dir; }
 };
+
+// What --suffix alone adds.
+constexpr std::string_view default_suffix = ".sorv";
+// The most workers --jobs may ask for.
+constexpr unsigned most_jobs = 16;
 
 struct UsageError {
     UsageError(std::string text, std::optional<Command> about = std::nullopt)

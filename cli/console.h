@@ -1,6 +1,7 @@
 #pragma once
 // What the command-line tool needs from the console and the process. One
 // implementation per platform: console_posix.cpp and console_windows.cpp.
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -35,5 +36,21 @@ using InputFile = std::unique_ptr<std::FILE, FileCloser>;
 InputFile open_unlocked_for_reading(const std::string& name);
 // A disk file, as opposed to a pipe, terminal or device.
 bool is_regular_file(std::FILE* file);
+
+// Folders, for walking them. Names are UTF-8 as on the command line (on POSIX simply
+// the bytes).
+bool is_folder_separator(char c);
+
+enum class EntryKind { missing, regular, folder, link, other };
+struct Entry {
+    std::string name; // within its folder
+    EntryKind kind = EntryKind::missing;
+    std::uint64_t size = 0; // of a regular file
+};
+// What a name given on the command line is, a link followed.
+Entry entry_at(const std::string& path);
+// A folder's entries but "." and "..", sorted by name; links are not followed, so a
+// link to a folder is a link. Nothing, with the cause recorded, when it cannot be read.
+std::optional<std::vector<Entry>> folder_entries(const std::string& folder);
 
 } // namespace sorvane::cli

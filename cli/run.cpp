@@ -1,11 +1,14 @@
 #include "run.h"
 
+#include "batch.h"
 #include "checksum_check.h"
 #include "command_line.h"
 #include "crypto_path.h"
 #include "console.h"
+#include "crypt_one_file.h"
 #include "key_source.h"
 #include "progress_bar.h"
+#include "result_line.h"
 #include "secret_bytes.h"
 #include "sha256.h"
 #include "sha256sum_lines.h"
@@ -133,12 +136,13 @@ private:
 
     int crypt_file(std::u16string_view key)
     {
+        if (invocation_.several_files())
+            return run_batch(invocation_, key);
         const std::string& in = invocation_.operands[0];
         const std::string& out = invocation_.operands[1];
         const bool encrypt = invocation_.command == Command::encrypt_file;
-        platform::clear_failure_cause();
-        const auto code = encrypt ? sorvane_.EncryptFile(key, path(in), path(out), progress())
-                                  : sorvane_.DecryptFile(key, path(in), path(out), progress());
+        const auto code =
+            crypt_one_file(encrypt ? CryptDirection::encrypt : CryptDirection::decrypt, key, in, out, progress());
         return report(encrypt ? FileOperation::encrypt : FileOperation::decrypt, code,
                       code == result_output_failed ? out : in, false);
     }
@@ -201,13 +205,7 @@ private:
         bar_.reset();
         if (code == result_success && invocation_.quiet)
             return 0;
-        std::cerr << result_text(operation, code);
-        if (code != result_empty_key && (code != result_success || several))
-            std::cerr << ": " << name;
-        const std::string cause = platform::last_failure_cause();
-        if (code != result_success && code != result_key_check_mismatch && !cause.empty())
-            std::cerr << ": " << cause;
-        std::cerr << '\n';
+        std::cerr << result_line(operation, code, name, platform::last_failure_cause(), several);
         return -code;
     }
 

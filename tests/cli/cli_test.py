@@ -12,6 +12,7 @@ import hashlib
 import os
 import pty
 import random
+import re
 import resource
 import select
 import signal
@@ -465,12 +466,35 @@ class Terminal(Workspace):
 
     def test_key_typed_on_a_terminal_is_not_echoed(self):
         session = self.session("encrypt-string", "typed")
-        session.wait_for(b"Key: ")
-        os.write(session.terminal, b"typed secret\n")
+        for prompt in (b"Key: ", b"Repeat key: "):
+            session.wait_for(prompt)
+            os.write(session.terminal, b"typed secret\n")
         self.assertEqual(session.finish(), 0)
         self.assertNotIn(b"typed secret", session.seen)
         expected = sorvane("--key-env", "SK", "encrypt-string", "typed", env_key="typed secret").stdout
         self.assertIn(expected.strip(), session.seen)
+
+    def test_a_key_typed_to_encrypt_is_asked_twice(self):
+        plain = self.file("plain", b"plain")
+        encrypted = sorvane("--key-env", "SK", "encrypt-string", "x", env_key="one").stdout.strip()
+        # (command, keys typed, exit status, text expected on the terminal)
+        cases = [
+            (["encrypt-string", "x"], [b"one", b"one"], 0, encrypted),
+            (["encrypt-file", plain, self.file("out")], [b"one", b"two"], EXIT_USAGE,
+             b"the two keys typed differ; nothing was encrypted"),
+            (["--suffix", "encrypt-file", plain], [b"one", b""], EXIT_USAGE, b"the two keys typed differ"),
+            (["decrypt-string", encrypted.decode()], [b"one"], 0, b"\r\nx\r\n"),
+        ]
+        for args, keys, status, expected in cases:
+            with self.subTest(args=args[:2], keys=keys):
+                session = self.session(*args)
+                for prompt, key in zip((b"Key: ", b"Repeat key: "), keys):
+                    session.wait_for(prompt)
+                    os.write(session.terminal, key + b"\n")
+                self.assertEqual(session.finish(), status, session.seen)
+                self.assertIn(expected, session.seen)
+                self.assertEqual(session.seen.count(b"Repeat key: "), len(keys) - 1)
+        self.assertEqual(sorted(os.listdir(self.dir)), ["plain"], "a refused key wrote something")
 
     def test_echo_comes_back_when_the_prompt_is_interrupted(self):
         interruptions = [
@@ -487,11 +511,15 @@ class Terminal(Workspace):
                 self.assertIn(session.finish(), (-number, 128 + number))
                 self.assertTrue(session.echo_is_on())
 
-    def test_the_progress_bar_is_cleared_before_the_result(self):
-        plain = self.file("plain")
-        with open(plain, "wb") as f:
-            f.truncate(128 << 20)
-        session = self.session("--key-env", "SK", "encrypt-file", plain, self.file("encrypted"))
+    # share done, bytes done of all, rate and time left
+    BAR = rb"\[[# ]{12}\] +\d+%  [\d.]+ [KMG]?i?B/[\d.]+ [KMG]?i?B  [\d.]+ [KMG]?i?B/s  \d+:\d\d left"
+
+    def run_until_the_bar_shows(self, *args, size=128 << 20, files=1, out=()):
+        names = [self.file(f"plain{n}") for n in range(files)]
+        for name in names:
+            with open(name, "wb") as f:
+                f.truncate(size)
+        session = self.session("--key-env", "SK", *args, *names, *out)
         # Pauses stretch the run until the bar appears, however fast the machine: between
         # them the tool runs for short slices, each far less than the whole file takes.
         while session.process.poll() is None and b"%" not in session.seen:
@@ -501,13 +529,34 @@ class Terminal(Workspace):
             session.read(0.01)
         self.assertEqual(session.finish(), 0)
         self.assertIn(b"%", session.seen, "the bar never showed")
-        self.assertRegex(session.seen, rb"%\r +\r0 = Successfully encrypted\r\n$")
+        return session.seen
+
+    def test_the_progress_bar_is_cleared_before_the_result(self):
+        seen = self.run_until_the_bar_shows("encrypt-file", out=[self.file("encrypted")])
+        self.assertRegex(seen, rb"^(\r" + self.BAR + rb" *)+\r +\r0 = Successfully encrypted\r\n$")
+
+    def test_with_several_files_the_bar_counts_files_and_each_result_has_its_line(self):
+        seen = self.run_until_the_bar_shows("encrypt-file", "--suffix", "-j", "2", size=48 << 20, files=3)
+        self.assertRegex(seen, rb"\r[0-3]/3 files  " + self.BAR)
+        lines = seen.split(b"\r\n")
+        self.assertEqual(lines.pop(), b"")
+        # Whatever the bar drew before a line is taken back by spaces and a return.
+        results = [re.sub(rb"^(\r[^\r]*)*\r +\r", b"", line) for line in lines]
+        self.assertEqual(sorted(results), [b"0 = Successfully encrypted: " + self.file(f"plain{n}").encode()
+                                           for n in range(3)])
 
 
-if __name__ == "__main__":
+def main():
+    """Runs the tests of the script started against the tool its command line names."""
+    global TOOL, RUNNER
     parser = argparse.ArgumentParser()
     parser.add_argument("tool")
     parser.add_argument("--runner")
     options, rest = parser.parse_known_args()
-    TOOL, RUNNER = options.tool, options.runner
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    TOOL = os.path.abspath(options.tool)
+    RUNNER = options.runner and os.path.abspath(options.runner)
+    unittest.main(module="__main__", argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

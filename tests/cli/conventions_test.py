@@ -5,13 +5,11 @@ several files per call, strict hex, warnings and messages that name file and cau
 
 Usage: conventions_test.py SORVANE [--runner PROGRAM]   (as cli_test.py)
 """
-import argparse
 import hashlib
 import os
 import re
 import resource
 import subprocess
-import sys
 import unittest
 
 import cli_test
@@ -318,11 +316,16 @@ class Completion(Workspace):
 
     def test_commands_options_and_files_complete(self):
         self.file("report.pdf", b"")
+        os.mkdir(self.file("outbox"))
         cases = [
             (["ch"], {"checksum-string", "checksum-file"}),
             (["h"], {"help"}),
             (["help", "wi"], {"wipe-file"}),
-            (["encrypt-file", "--"], {"--key-env", "--key-file", "--quiet", "--help"}),
+            (["encrypt-file", "--"], {"--key-env", "--key-file", "--quiet", "--suffix", "--output-dir", "--recursive",
+                                      "--jobs", "--help"}),
+            (["encrypt-file", "-O", "rep"], set()),  # folders only
+            (["encrypt-file", "--output-dir", "ou"], {"outbox"}),
+            (["encrypt-file", "-O", "out", "rep"], {"report.pdf"}),
             (["checksum-string", "--"], {"--bytes", "--empty-digest", "--help"}),
             (["--key-env", "SORVANE_"], {"SORVANE_K"}),
             (["--key-env", "SORVANE_K", "encrypt-file", "rep"], {"report.pdf"}),
@@ -355,10 +358,4 @@ class Causes(Workspace):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("tool")
-    parser.add_argument("--runner")
-    options, rest = parser.parse_known_args()
-    cli_test.TOOL = os.path.abspath(options.tool)
-    cli_test.RUNNER = options.runner and os.path.abspath(options.runner)
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    cli_test.main()

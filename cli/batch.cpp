@@ -1,0 +1,142 @@
+#include "batch.h"
+
+#include "batch_list.h"
+#include "console.h"
+#include "crypt_one_file.h"
+#include "platform/platform.h"
+#include "progress_bar.h"
+#include "result_line.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace sorvane::cli {
+namespace {
+
+// Without --jobs, one worker per processor, but no more than a few: past that the
+// disk, not the processor, sets the pace.
+constexpr unsigned most_default_jobs = 4;
+
+unsigned worker_count(const Invocation& invocation, std::size_t files)
+{
+    const unsigned wanted =
+        invocation.jobs != 0 ? invocation.jobs : std::clamp(std::thread::hardware_concurrency(), 1u, most_default_jobs);
+    return static_cast<unsigned>(std::clamp<std::size_t>(files, 1, wanted));
+}
+
+// Standard error, shared by the workers: whole lines only, with the bar of the whole
+// run (files and bytes done) kept beneath them on a terminal.
+class SharedReport {
+public:
+    SharedReport(const BatchList& list, unsigned workers, bool quiet)
+        : in_flight_(workers), files_(list.items.size()), quiet_(quiet)
+    {
+        for (const BatchItem& item : list.items)
+            bytes_ += item.size;
+        if (standard_error_is_terminal())
+            bar_.emplace(std::cerr);
+    }
+
+    // What a worker's file operation reports its progress to.
+    Progress progress_of(unsigned worker)
+    {
+        if (!bar_)
+            return {};
+        return [this, worker](std::uint64_t done, std::uint64_t) {
+            const std::lock_guard hold(lock_);
+            in_flight_[worker] = done;
+            draw();
+        };
+    }
+
+    // The item's result line; its exit status back.
+    int finished(unsigned worker, const BatchItem& item, FileOperation operation, std::int32_t code,
+                 const std::string& cause)
+    {
+        const std::lock_guard hold(lock_);
+        in_flight_[worker] = 0;
+        bytes_done_ += item.size;
+        ++files_done_;
+        if (code == result_success && quiet_)
+            return 0;
+        if (bar_)
+            bar_->clear();
+        std::cerr << result_line(operation, code, code == result_output_failed ? item.output : item.input, cause,
+                                 true)
+                  << std::flush;
+        return -code;
+    }
+
+private:
+    void draw()
+    {
+        std::uint64_t done = bytes_done_;
+        for (const std::uint64_t bytes : in_flight_)
+            done += bytes;
+        bar_->set_files(files_done_, files_);
+        bar_->update(done, bytes_);
+    }
+
+    std::mutex lock_;
+    std::vector<std::uint64_t> in_flight_; // bytes done of each worker's current file
+    std::uint64_t bytes_ = 0;
+    std::uint64_t bytes_done_ = 0; // of the files finished
+    std::size_t files_;
+    std::size_t files_done_ = 0;
+    bool quiet_;
+    std::optional<ProgressBar> bar_;
+};
+
+} // namespace
+
+int run_batch(const Invocation& invocation, std::u16string_view key)
+{
+    const BatchList list = batch_list(invocation);
+    for (const std::string& line : list.skipped)
+        std::cerr << line;
+    const auto direction = invocation.command == Command::encrypt_file ? CryptDirection::encrypt : CryptDirection::decrypt;
+    const auto operation = direction == CryptDirection::encrypt ? FileOperation::encrypt : FileOperation::decrypt;
+    const unsigned workers = worker_count(invocation, list.items.size());
+    SharedReport report(list, workers, invocation.quiet);
+    std::vector<int> statuses(list.items.size(), 0);
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failure_lock;
+
+    const auto work = [&](unsigned worker) {
+        try {
+            const platform::OwnFailureCause own_cause;
+            for (std::size_t i; (i = next++) < list.items.size();) {
+                const BatchItem& item = list.items[i];
+                if (item.refusal != result_success) {
+                    statuses[i] = report.finished(worker, item, operation, item.refusal, item.refusal_cause);
+                    continue;
+                }
+                const auto code = crypt_one_file(direction, key, item.input, item.output, report.progress_of(worker));
+                statuses[i] = report.finished(worker, item, operation, code, platform::last_failure_cause());
+            }
+        } catch (...) {
+            // Raised again once every worker has stopped, as the tool's internal failure.
+            const std::lock_guard hold(failure_lock);
+            failure = failure ? failure : std::current_exception();
+            next = list.items.size();
+        }
+    };
+    {
+        std::vector<std::jthread> pool;
+        for (unsigned worker = 0; worker < workers; ++worker)
+            pool.emplace_back(work, worker);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    const auto failed = std::ranges::find_if(statuses, [](int status) { return status != 0; });
+    return failed == statuses.end() ? 0 : *failed;
+}
+
+} // namespace sorvane::cli
