@@ -100,8 +100,15 @@ int run_batch(const Invocation& invocation, std::u16string_view key)
     const BatchList list = batch_list(invocation);
     for (const std::string& line : list.skipped)
         std::cerr << line;
-    const auto direction = invocation.command == Command::encrypt_file ? CryptDirection::encrypt : CryptDirection::decrypt;
-    const auto operation = direction == CryptDirection::encrypt ? FileOperation::encrypt : FileOperation::decrypt;
+    const bool encrypting = invocation.command == Command::encrypt_file;
+    const auto direction = encrypting ? CryptDirection::encrypt : CryptDirection::decrypt;
+    const auto operation = encrypting ? FileOperation::encrypt : FileOperation::decrypt;
+    // The output folder's tree is made before the workers start: one worker's failed
+    // output would otherwise remove a folder it made while another is about to write
+    // into it. Beside their inputs, outputs need no folder made.
+    for (const BatchItem& item : list.items)
+        if (invocation.output_dir && item.refusal == result_success)
+            make_folders_for(item.output);
     const unsigned workers = worker_count(invocation, list.items.size());
     SharedReport report(list, workers, invocation.quiet);
     std::vector<int> statuses(list.items.size(), 0);

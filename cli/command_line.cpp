@@ -231,14 +231,16 @@ constexpr std::string_view several_files_text =
     "the first failed FILE in the order given.\n";
 
 constexpr std::string_view key_and_status_text =
-    "Without --key-env or --key-file the key is asked for on the terminal, without echo,\n"
-    "or read as the first line of standard input. Keys are never taken from the command\n"
-    "line, where other users can read them. Each option also takes the form --option=VALUE.\n"
+    "Without --key-env or --key-file the key is asked for on the terminal, without echo\n"
+    "(twice when encrypting), or read as the first line of standard input. Keys are never\n"
+    "taken from the command line, where other users can read them. Each option also takes\n"
+    "the form --option=VALUE.\n"
     "\n"
     "Exit status: 0 success; 1 input file unusable (checksum-file: a file failed or could not\n"
     "be read); 2 output file unusable (wipe-file: file not wiped); 3 wrong key or file not\n"
-    "encrypted; 4 empty key; 64 usage error; 65 decrypt-string: TEXT is not hexadecimal;\n"
-    "74 the result could not be written to standard output.\n";
+    "encrypted; 4 empty key; 64 usage error or keys typed differently; 65 decrypt-string:\n"
+    "TEXT is not hexadecimal; 74 the result could not be written to standard output. With\n"
+    "several FILEs, the status of the first FILE that failed.\n";
 
 } // namespace
 

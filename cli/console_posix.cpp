@@ -1,6 +1,7 @@
 // POSIX console: arguments, environment and terminal I/O are already UTF-8.
 #include "console.h"
 
+#include "platform/folder_prefixes.h"
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -184,6 +185,12 @@ std::optional<std::vector<Entry>> folder_entries(const std::string& folder)
     }
     std::ranges::sort(entries, {}, &Entry::name);
     return entries;
+}
+
+void make_folders_for(const std::string& path)
+{
+    for (const auto& folder : platform::posix_folder_prefixes(path))
+        ::mkdir(folder.c_str(), 0777);
 }
 
 } // namespace sorvane::cli

@@ -2,6 +2,7 @@
 // into UTF-8, so that the rest of the tool sees the same text as on POSIX.
 #include "console.h"
 
+#include "platform/folder_prefixes.h"
 #include "platform/platform.h"
 #include "secret_bytes.h"
 #include "text/utf.h"
@@ -196,7 +197,8 @@ std::optional<std::vector<Entry>> folder_entries(const std::string& folder)
         const EntryKind kind = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? EntryKind::link
                                : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0   ? EntryKind::folder
                                                                                 : EntryKind::regular;
-        entries.push_back({name, kind, kind == EntryKind::regular ? size_of(found.nFileSizeHigh, found.nFileSizeLow) : 0});
+        const std::uint64_t size = kind == EntryKind::regular ? size_of(found.nFileSizeHigh, found.nFileSizeLow) : 0;
+        entries.push_back({name, kind, size});
     } while (::FindNextFileW(search, &found));
     if (::GetLastError() != ERROR_NO_MORE_FILES) {
         platform::record_system_failure_cause();
@@ -204,6 +206,12 @@ std::optional<std::vector<Entry>> folder_entries(const std::string& folder)
     }
     std::ranges::sort(entries, {}, &Entry::name);
     return entries;
+}
+
+void make_folders_for(const std::string& path)
+{
+    for (const auto& folder : platform::folder_prefixes(utf8_to_utf16(path)))
+        ::CreateDirectoryW(reinterpret_cast<const wchar_t*>(folder.c_str()), nullptr);
 }
 
 } // namespace sorvane::cli

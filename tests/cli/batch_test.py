@@ -145,11 +145,14 @@ class Refusals(unittest.TestCase):
                 self.assertIn(message, errors(run))
 
 
-@unittest.skipIf(RUNNER_REQUESTED, "POSIX names are bytes; links and FIFOs by POSIX calls")
-class PosixTrees(BatchWorkspace):
+POSIX_ONLY = unittest.skipIf(RUNNER_REQUESTED, "POSIX names are bytes; links, FIFOs and signals by POSIX calls")
+
+
+class Trees(BatchWorkspace):
     # Awkward names, each kept byte for byte from input to output.
     NAMES = [b"with space", b"back\\slash", b"caf\xe9 latin-1", b"-starts-with-dash", b"new\nline"]
 
+    @POSIX_ONLY
     def test_awkward_names_keep_their_bytes(self):
         folder = os.fsencode(self.dir)
         for name in self.NAMES:
@@ -167,12 +170,14 @@ class PosixTrees(BatchWorkspace):
                 self.assertEqual(f.read(), name)
 
     def make_tree(self):
-        """tree/a, tree/sub/b, tree/sub/deeper/c and entries a walk must not take."""
-        files = {"a": b"a" * 100, "sub/b": b"b" * 5000, "sub/deeper/c": os.urandom(70000)}
+        """tree/a, tree/sub/b, tree/sub/deeper/c d, and on POSIX entries a walk must not take."""
+        files = {"a": b"a" * 100, "sub/b": b"b" * 5000, "sub/deeper/c d": os.urandom(70000)}
         os.makedirs(self.file("tree/sub/deeper"))
         for name, content in files.items():
             self.file("tree/" + name, content)
         outside = self.file("outside", b"outside the tree")
+        if RUNNER_REQUESTED:
+            return files, []
         os.symlink(self.file("tree"), self.file("tree/sub/loop"))  # a folder link back up
         os.symlink(outside, self.file("tree/link-out"))
         os.mkfifo(self.file("tree/fifo"))
@@ -189,6 +194,7 @@ class PosixTrees(BatchWorkspace):
                 run = self.crypt("encrypt-file", "-r", "-j", "2", "-O", self.file("enc"), form)
                 self.assertEqual(run.returncode, 0, errors(run))
                 self.assertEqual([line for line in errors(run).splitlines() if "skipped" in line], skipped)
+                self.assertEqual(len(errors(run).splitlines()), len(skipped) + len(files))
                 enc = self.file("enc/tree")
                 self.assertEqual(sorted(os.path.relpath(os.path.join(d, f), enc) for d, _, names in os.walk(enc)
                                         for f in names), sorted(files))
@@ -209,6 +215,7 @@ class PosixTrees(BatchWorkspace):
             self.assertEqual(self.content(self.file("dec/tree/" + name)), content, name)
         self.assertEqual(self.content(self.file("outside")), b"outside the tree")
 
+    @POSIX_ONLY
     def test_a_folder_that_cannot_be_read_is_that_folders_error(self):
         self.make_tree()
         os.chmod(self.file("tree/sub"), 0)
@@ -222,6 +229,7 @@ class PosixTrees(BatchWorkspace):
                       errors(run).splitlines())
         self.assertTrue(os.path.exists(self.file("enc/tree/a")))
 
+    @POSIX_ONLY
     def test_an_interrupted_batch_leaves_no_temporary_file_in_any_folder(self):
         folders = [self.file("one"), self.file("two")]
         inputs = []
