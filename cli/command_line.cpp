@@ -173,6 +173,8 @@ std::optional<std::string> file_crypt_conflict(Invocation& invocation)
             return name + " takes 2 operands, IN OUT, or FILE... with --suffix or --output-dir";
     } else if (invocation.operands.empty()) {
         return name + " takes at least 1 FILE";
+    } else if (std::ranges::find(invocation.operands, "-") != invocation.operands.end()) {
+        return "- cannot be one of several FILEs; a file named - is ./-";
     }
     if (invocation.suffix &&
         (invocation.suffix->empty() || std::ranges::any_of(*invocation.suffix, is_folder_separator)))

@@ -126,6 +126,7 @@ class Refusals(unittest.TestCase):
             (["encrypt-file", "-r", "a", "b"], "-r and --jobs are for several FILEs"),
             (["encrypt-file", "--jobs=2", "a", "b"], "-r and --jobs are for several FILEs"),
             (["encrypt-file", "--suffix"], "encrypt-file takes at least 1 FILE"),
+            (["encrypt-file", "-O", "out", "a", "-"], "- cannot be one of several FILEs"),
             (["encrypt-file", "--suffix=", "a"], "--suffix takes the ending of a file name"),
             (["encrypt-file", "--suffix=/x", "a"], "--suffix takes the ending of a file name"),
             (["encrypt-file", "--output-dir=", "a"], "--output-dir needs a folder"),
