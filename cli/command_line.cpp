@@ -98,8 +98,8 @@ constexpr std::array option_specs{
     OptionSpec{"--empty-digest", "", "", bit(Command::checksum_string),
                "for an empty TEXT, the SHA-256 of the empty message", &Invocation::empty_digest, nullptr},
     OptionSpec{"--suffix", "", "SUFFIX", file_crypt_commands,
-               "each output is FILE + SUFFIX beside FILE (decrypting: FILE less\n"
-               "SUFFIX); SUFFIX is .sorv unless given as --suffix=SUFFIX",
+               "each output is FILE + SUFFIX beside FILE (decrypting:\n"
+               "FILE less SUFFIX); SUFFIX is .sorv unless given as --suffix=SUFFIX",
                nullptr, &Invocation::suffix, default_suffix},
     OptionSpec{"--output-dir", "-O", "DIR", file_crypt_commands, "each FILE's output goes into the folder DIR",
                nullptr, &Invocation::output_dir},
