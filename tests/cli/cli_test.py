@@ -514,12 +514,15 @@ class Terminal(Workspace):
     # share done, bytes done of all, rate and time left
     BAR = rb"\[[# ]{12}\] +\d+%  [\d.]+ [KMG]?i?B/[\d.]+ [KMG]?i?B  [\d.]+ [KMG]?i?B/s  \d+:\d\d left"
 
-    def run_until_the_bar_shows(self, *args, size=128 << 20, files=1, out=()):
-        names = [self.file(f"plain{n}") for n in range(files)]
+    def sparse_files(self, count, size):
+        names = [self.file(f"plain{n}") for n in range(count)]
         for name in names:
             with open(name, "wb") as f:
                 f.truncate(size)
-        session = self.session("--key-env", "SK", *args, *names, *out)
+        return names
+
+    def run_until_the_bar_shows(self, *args, size=128 << 20, files=1, out=()):
+        session = self.session("--key-env", "SK", *args, *self.sparse_files(files, size), *out)
         # Pauses stretch the run until the bar appears, however fast the machine: between
         # them the tool runs for short slices, each far less than the whole file takes.
         while session.process.poll() is None and b"%" not in session.seen:
@@ -544,6 +547,22 @@ class Terminal(Workspace):
         results = [re.sub(rb"^(\r[^\r]*)*\r +\r", b"", line) for line in lines]
         self.assertEqual(sorted(results), [b"0 = Successfully encrypted: " + self.file(f"plain{n}").encode()
                                            for n in range(3)])
+
+
+    def test_no_bar_when_standard_error_is_not_a_terminal(self):
+        plain = self.sparse_files(2, 64 << 20)
+        for args in (["encrypt-file", plain[0], self.file("out")], ["encrypt-file", "--suffix", "-j", "2", *plain]):
+            with self.subTest(args=args[:2]):
+                process = subprocess.Popen(tool_command("--key-env", "SK", *args), env=dict(os.environ, SK=KEY),
+                                           stderr=subprocess.PIPE)
+                for _ in range(3):  # long past the moment a bar would appear
+                    process.send_signal(signal.SIGSTOP)
+                    time.sleep(0.35)
+                    process.send_signal(signal.SIGCONT)
+                    time.sleep(0.02)
+                _, stderr = process.communicate(timeout=60)
+                self.assertEqual(process.returncode, 0, stderr)
+                self.assertEqual([line for line in stderr.split(b"\n") if not line.startswith(b"0 = ")], [b""])
 
 
 def main():
