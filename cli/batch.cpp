@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <optional>
@@ -93,6 +94,29 @@ private:
     std::optional<ProgressBar> bar_;
 };
 
+// Runs work(0) to work(count - 1) on threads of their own and waits for them all. An
+// exception that ends one is raised here, as the tool's internal failure, once all
+// have stopped.
+void run_in_parallel(unsigned count, const std::function<void(unsigned)>& work)
+{
+    std::exception_ptr failure;
+    std::mutex failure_lock;
+    {
+        std::vector<std::jthread> pool;
+        for (unsigned worker = 0; worker < count; ++worker)
+            pool.emplace_back([&, worker] {
+                try {
+                    work(worker);
+                } catch (...) {
+                    const std::lock_guard hold(failure_lock);
+                    failure = failure ? failure : std::current_exception();
+                }
+            });
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 } // namespace
 
 int run_batch(const Invocation& invocation, std::u16string_view key)
@@ -113,35 +137,18 @@ int run_batch(const Invocation& invocation, std::u16string_view key)
     SharedReport report(list, workers, invocation.quiet);
     std::vector<int> statuses(list.items.size(), 0);
     std::atomic<std::size_t> next{0};
-    std::exception_ptr failure;
-    std::mutex failure_lock;
-
-    const auto work = [&](unsigned worker) {
-        try {
-            const platform::OwnFailureCause own_cause;
-            for (std::size_t i; (i = next++) < list.items.size();) {
-                const BatchItem& item = list.items[i];
-                if (item.refusal != result_success) {
-                    statuses[i] = report.finished(worker, item, operation, item.refusal, item.refusal_cause);
-                    continue;
-                }
-                const auto code = crypt_one_file(direction, key, item.input, item.output, report.progress_of(worker));
-                statuses[i] = report.finished(worker, item, operation, code, platform::last_failure_cause());
+    run_in_parallel(workers, [&](unsigned worker) {
+        const platform::OwnFailureCause own_cause;
+        for (std::size_t i; (i = next++) < list.items.size();) {
+            const BatchItem& item = list.items[i];
+            if (item.refusal != result_success) {
+                statuses[i] = report.finished(worker, item, operation, item.refusal, item.refusal_cause);
+                continue;
             }
-        } catch (...) {
-            // Raised again once every worker has stopped, as the tool's internal failure.
-            const std::lock_guard hold(failure_lock);
-            failure = failure ? failure : std::current_exception();
-            next = list.items.size();
+            const auto code = crypt_one_file(direction, key, item.input, item.output, report.progress_of(worker));
+            statuses[i] = report.finished(worker, item, operation, code, platform::last_failure_cause());
         }
-    };
-    {
-        std::vector<std::jthread> pool;
-        for (unsigned worker = 0; worker < workers; ++worker)
-            pool.emplace_back(work, worker);
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    });
     const auto failed = std::ranges::find_if(statuses, [](int status) { return status != 0; });
     return failed == statuses.end() ? 0 : *failed;
 }
