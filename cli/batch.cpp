@@ -125,8 +125,10 @@ int run_batch(const Invocation& invocation, std::u16string_view key)
     for (const std::string& line : list.skipped)
         std::cerr << line;
     const bool encrypting = invocation.command == Command::encrypt_file;
-    const auto direction = encrypting ? CryptDirection::encrypt : CryptDirection::decrypt;
+    const FileWork work = encrypting ? FileWork::encrypt : FileWork::decrypt;
     const auto operation = encrypting ? FileOperation::encrypt : FileOperation::decrypt;
+    format2::KdfParams kdf = format2::default_kdf;
+    kdf.log2_n = static_cast<std::uint8_t>(kdf_cost_of(invocation));
     // The output folder's tree is made before the workers start: one worker's failed
     // output would otherwise remove a folder it made while another is about to write
     // into it. Beside their inputs, outputs need no folder made.
@@ -145,7 +147,9 @@ int run_batch(const Invocation& invocation, std::u16string_view key)
                 statuses[i] = report.finished(worker, item, operation, item.refusal, item.refusal_cause);
                 continue;
             }
-            const auto code = crypt_one_file(direction, key, item.input, item.output, report.progress_of(worker));
+            platform::clear_failure_cause();
+            const auto code =
+                crypt_one_file(work, key, item.input, item.output, {invocation.legacy, kdf, report.progress_of(worker)});
             statuses[i] = report.finished(worker, item, operation, code, platform::last_failure_cause());
         }
     });

@@ -1,22 +1,25 @@
 #include "command_line.h"
 
 #include "console.h"
+#include "format2/header.h"
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 namespace sorvane::cli {
 namespace {
 
 constexpr unsigned bit(Command command) { return 1u << static_cast<unsigned>(command); }
 
-constexpr unsigned keyed_commands =
-    bit(Command::encrypt_string) | bit(Command::decrypt_string) | bit(Command::encrypt_file) | bit(Command::decrypt_file);
+constexpr unsigned file_crypt_commands = bit(Command::encrypt_file) | bit(Command::decrypt_file) | bit(Command::reencrypt);
+constexpr unsigned keyed_commands = bit(Command::encrypt_string) | bit(Command::decrypt_string) | file_crypt_commands;
+constexpr unsigned legacy_commands = bit(Command::encrypt_string) | bit(Command::encrypt_file);
+constexpr unsigned sealing_commands = legacy_commands | bit(Command::reencrypt);
 constexpr unsigned byte_text_commands = bit(Command::encrypt_string) | bit(Command::decrypt_string) |
                                         bit(Command::checksum_string) | bit(Command::checksum_file);
-constexpr unsigned file_crypt_commands = bit(Command::encrypt_file) | bit(Command::decrypt_file);
-constexpr unsigned reporting_commands =
-    bit(Command::encrypt_file) | bit(Command::decrypt_file) | bit(Command::wipe_file) | bit(Command::checksum_file);
+constexpr unsigned reporting_commands = file_crypt_commands | bit(Command::wipe_file) | bit(Command::checksum_file);
+constexpr unsigned several_files_commands = bit(Command::encrypt_file) | bit(Command::decrypt_file);
 
 struct CommandSpec {
     std::string_view name;
@@ -30,26 +33,39 @@ struct CommandSpec {
 
 constexpr std::array command_specs{
     CommandSpec{"encrypt-string", Command::encrypt_string, "TEXT", 1, 1, "encrypt TEXT and print it",
-                "Prints the encrypted text as hexadecimal text and a newline; with --bytes, as raw bytes.\n"
+                "Prints the text in format 2: base64 text (printable ASCII, starting U09SVkFORR) and a\n"
+                "newline. With --legacy, the legacy format: hexadecimal text, or with --bytes raw bytes.\n"
                 "TEXT - reads the text from standard input, all of it as it is (a final newline\n"
                 "included); the key must then come from --key-env or --key-file.\n"},
-    CommandSpec{"decrypt-string", Command::decrypt_string, "TEXT", 1, 1,
-                "decrypt TEXT and print it (a wrong key goes unnoticed)",
-                "TEXT is what encrypt-string printed: hexadecimal text of even length, or with --bytes\n"
-                "raw bytes, which TEXT - reads from standard input. Text that is not hexadecimal of\n"
-                "even length is refused with exit status 65. A wrong key cannot be detected: the\n"
-                "string format holds no key check, so a wrong key prints wrong text with status 0.\n"},
+    CommandSpec{"decrypt-string", Command::decrypt_string, "TEXT", 1, 1, "decrypt TEXT and print it",
+                "TEXT is what encrypt-string printed. Format-2 text is told by its start; in it a wrong\n"
+                "key exits with status 3 and a changed text with 5, and nothing is printed. Any other\n"
+                "TEXT is a legacy string: hexadecimal text of even length, or with --bytes raw bytes,\n"
+                "which TEXT - reads from standard input. Text that is neither is refused with exit\n"
+                "status 65. A wrong key cannot be detected in a legacy string: it holds no key check,\n"
+                "so a wrong key prints wrong text with status 0. Format 2 is the answer to that.\n"},
     CommandSpec{"encrypt-file", Command::encrypt_file, "IN OUT | FILE...", 0, 0, "encrypt IN into OUT, or each FILE",
-                "OUT is replaced only once the encrypted file is complete; after a failure it holds\n"
-                "what it held before. With --suffix or --output-dir every operand is a FILE to\n"
-                "encrypt: into FILE.sorv beside it (--suffix=SUFFIX for another ending), or into\n"
-                "the folder DIR under its own name (plus the suffix when both are given).\n"},
+                "Writes format 2 (a salted scrypt key, AES-256-GCM in 64 KiB chunks); --legacy writes\n"
+                "the legacy format. IN - reads standard input; OUT - writes standard output, which\n"
+                "must not be a terminal. A file OUT is replaced only once the encrypted file is\n"
+                "complete; after a failure it holds what it held before. With --suffix or\n"
+                "--output-dir every operand is a FILE to encrypt: into FILE.sorv beside it\n"
+                "(--suffix=SUFFIX for another ending), or into the folder DIR under its own name\n"
+                "(plus the suffix when both are given).\n"},
     CommandSpec{"decrypt-file", Command::decrypt_file, "IN OUT | FILE...", 0, 0, "decrypt IN into OUT, or each FILE",
-                "The key is checked before anything is written; a wrong key or a file that is not\n"
-                "encrypted exits with status 3. OUT is replaced only once it is complete. With\n"
-                "--suffix or --output-dir every operand is a FILE to decrypt: FILE.sorv into FILE\n"
-                "beside it (a FILE without the suffix is refused), or into the folder DIR under its\n"
-                "own name (less the suffix when both are given).\n"},
+                "Reads both formats, told apart by the format-2 header. The key is checked before\n"
+                "anything is written; a wrong key or a file that is not encrypted exits with status 3.\n"
+                "A format-2 file that was damaged, changed, cut short or extended exits with 5. A\n"
+                "file OUT is replaced only once it is complete and every chunk verified. OUT - gets\n"
+                "each 64 KiB chunk once its tag verified and stops at the first that fails; IN -\n"
+                "reads standard input. With --suffix or --output-dir every operand is a FILE to\n"
+                "decrypt: FILE.sorv into FILE beside it (a FILE without the suffix is refused), or\n"
+                "into the folder DIR under its own name (less the suffix when both are given).\n"},
+    CommandSpec{"reencrypt", Command::reencrypt, "IN [OUT]", 1, 2, "turn the legacy file IN into format 2",
+                "Decrypts and seals again in one step: the plaintext never reaches the disk. Without\n"
+                "OUT, IN itself is replaced once the new file is complete. A format-2 IN is left as\n"
+                "it is: without OUT there is nothing to do (status 0); with another OUT it is refused\n"
+                "(status 1) and nothing is written. Also named upgrade.\n"},
     CommandSpec{"wipe-file", Command::wipe_file, "FILE...", 1, 0, "overwrite each FILE three times, then delete it",
                 "Each FILE is done on its own: one that fails reports its error and the others go on;\n"
                 "the exit status is then that of the first failure. Symbolic links are refused.\n"},
@@ -89,6 +105,14 @@ constexpr std::array option_specs{
                nullptr, &Invocation::key_file},
     OptionSpec{"--bytes", "", "", byte_text_commands, "results as raw bytes instead of hexadecimal text",
                &Invocation::bytes, nullptr},
+    OptionSpec{"--legacy", "", "", legacy_commands,
+               "write the legacy format, for readers that know no other\n(no salt, no integrity check)",
+               &Invocation::legacy, nullptr},
+    OptionSpec{"--kdf-cost", "", "N", sealing_commands,
+               "format 2's key derivation cost as log2 of scrypt's N, from\n10 to 18; 16 (the default) is about 0.5 s and 64 MiB",
+               nullptr, &Invocation::kdf_cost},
+    OptionSpec{"--output", "-o", "FILE", file_crypt_commands, "write to FILE, in place of the operand OUT", nullptr,
+               &Invocation::output},
     OptionSpec{"--quiet", "-q", "", reporting_commands, "no line for a success (--check: no OK lines)",
                &Invocation::quiet, nullptr},
     OptionSpec{"--check", "-c", "", bit(Command::checksum_file), "verify the digests listed in each LIST",
@@ -97,20 +121,22 @@ constexpr std::array option_specs{
                &Invocation::sha256sum_lines, nullptr},
     OptionSpec{"--empty-digest", "", "", bit(Command::checksum_string),
                "for an empty TEXT, the SHA-256 of the empty message", &Invocation::empty_digest, nullptr},
-    OptionSpec{"--suffix", "", "SUFFIX", file_crypt_commands,
+    OptionSpec{"--suffix", "", "SUFFIX", several_files_commands,
                "each output is FILE + SUFFIX beside FILE (decrypting:\n"
                "FILE less SUFFIX); SUFFIX is .sorv unless given as --suffix=SUFFIX",
                nullptr, &Invocation::suffix, default_suffix},
-    OptionSpec{"--output-dir", "-O", "DIR", file_crypt_commands, "each FILE's output goes into the folder DIR",
+    OptionSpec{"--output-dir", "-O", "DIR", several_files_commands, "each FILE's output goes into the folder DIR",
                nullptr, &Invocation::output_dir},
-    OptionSpec{"--recursive", "-r", "", file_crypt_commands, "walk the folders among the FILEs",
+    OptionSpec{"--recursive", "-r", "", several_files_commands, "walk the folders among the FILEs",
                &Invocation::recursive, nullptr},
-    OptionSpec{"--jobs", "-j", "N", file_crypt_commands,
+    OptionSpec{"--jobs", "-j", "N", several_files_commands,
                "N files at once (1 to 16; default: the processors, at most 4)", nullptr, &Invocation::jobs_text},
 };
 
 const CommandSpec* find_command(std::string_view name)
 {
+    if (name == "upgrade")
+        name = "reencrypt";
     const auto found = std::ranges::find(command_specs, name, &CommandSpec::name);
     return found == command_specs.end() ? nullptr : &*found;
 }
@@ -141,7 +167,35 @@ std::string operand_count_text(const CommandSpec& spec)
     const std::string count = std::to_string(spec.fewest_operands);
     if (spec.most_operands == 0)
         return spec.fewest_operands == 1 ? "at least 1 operand" : "at least " + count + " operands";
+    if (spec.most_operands != spec.fewest_operands)
+        return count + " or " + std::to_string(spec.most_operands) + " operands";
     return count + (spec.fewest_operands == 1 ? " operand" : " operands");
+}
+
+std::optional<unsigned> parsed_kdf_cost(const std::string& text)
+{
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value > 63)
+        return std::nullopt;
+    format2::KdfParams kdf = format2::default_kdf;
+    kdf.log2_n = static_cast<std::uint8_t>(value);
+    return format2::within_bounds(kdf) ? std::optional(value) : std::nullopt;
+}
+
+// Combinations that have no single meaning, whatever the command.
+std::optional<std::string> general_conflict(const Invocation& invocation)
+{
+    if (invocation.kdf_cost && !parsed_kdf_cost(*invocation.kdf_cost))
+        return "--kdf-cost takes a whole number from 10 to 18, which every reader accepts";
+    if (invocation.kdf_cost && invocation.legacy)
+        return "--kdf-cost does not apply to the legacy format, which derives no key";
+    if (invocation.command == Command::encrypt_string && invocation.bytes && !invocation.legacy)
+        return "--bytes goes with --legacy: format-2 strings are base64 text";
+    if (invocation.command == Command::reencrypt && invocation.operands.size() == 1 &&
+        invocation.operands[0] == "-")
+        return "reencrypt - needs OUT: standard input cannot be replaced";
+    return std::nullopt;
 }
 
 // Combinations within checksum-file that have no single meaning.
@@ -193,9 +247,11 @@ std::optional<std::string> file_crypt_conflict(Invocation& invocation)
 // Combinations within a command that have no single meaning.
 std::optional<std::string> conflict_in(Invocation& invocation)
 {
+    if (const auto conflict = general_conflict(invocation))
+        return conflict;
     if (invocation.command == Command::checksum_file)
         return checksum_conflict(invocation);
-    if ((file_crypt_commands & bit(invocation.command)) != 0)
+    if ((several_files_commands & bit(invocation.command)) != 0)
         return file_crypt_conflict(invocation);
     return std::nullopt;
 }
@@ -240,11 +296,17 @@ constexpr std::string_view key_and_status_text =
     "\n"
     "Exit status: 0 success; 1 input file unusable (checksum-file: a file failed or could not\n"
     "be read); 2 output file unusable (wipe-file: file not wiped); 3 wrong key or file not\n"
-    "encrypted; 4 empty key; 64 usage error or keys typed differently; 65 decrypt-string:\n"
-    "TEXT is not hexadecimal; 74 the result could not be written to standard output. With\n"
+    "encrypted; 4 empty key; 5 format 2: damaged or changed; 6 not enough memory for the\n"
+    "key derivation; 64 usage error or keys typed differently; 65 decrypt-string: TEXT is\n"
+    "not in either format; 74 the result could not be written to standard output. With\n"
     "several FILEs, the status of the first FILE that failed.\n";
 
 } // namespace
+
+unsigned kdf_cost_of(const Invocation& invocation)
+{
+    return invocation.kdf_cost ? parsed_kdf_cost(*invocation.kdf_cost).value_or(0) : format2::default_kdf.log2_n;
+}
 
 bool command_needs_key(Command command)
 {
@@ -324,6 +386,14 @@ std::variant<Invocation, UsageError> parse_command_line(const std::vector<std::s
         if ((option->commands & bit(spec->command)) == 0)
             return UsageError{std::string(option->name) + " does not apply to " + std::string(spec->name),
                               spec->command};
+    if (invocation.output) {
+        if (invocation.several_files())
+            return UsageError{"--output names one OUT; several FILEs take --suffix or --output-dir", spec->command};
+        // encrypt-file and decrypt-file take IN OUT when not given several FILEs.
+        if (words.size() >= (spec->most_operands != 0 ? spec->most_operands : 2))
+            return UsageError{"give OUT or --output, not both", spec->command};
+        words.push_back(*invocation.output);
+    }
     if (words.size() < spec->fewest_operands || (spec->most_operands != 0 && words.size() > spec->most_operands))
         return UsageError{std::string(spec->name) + " takes " + operand_count_text(*spec), spec->command};
     invocation.command = spec->command;
@@ -356,7 +426,7 @@ std::string command_help_text(Command command)
     text.append(spec.name).append(" [options] ").append(spec.operands_synopsis).append("\n\n");
     text.append(1, static_cast<char>(spec.summary[0] - 'a' + 'A')).append(spec.summary.substr(1));
     text.append(".\n").append(spec.details);
-    if ((file_crypt_commands & bit(command)) != 0)
+    if ((several_files_commands & bit(command)) != 0)
         text.append(several_files_text);
     const std::string options = option_lines(bit(command));
     if (!options.empty())

@@ -13,6 +13,7 @@ enum class Command {
     decrypt_string,
     encrypt_file,
     decrypt_file,
+    reencrypt,
     wipe_file,
     checksum_string,
     checksum_file,
@@ -29,8 +30,11 @@ struct Invocation {
     bool check = false;                // checksum-file: the operands are lists to verify
     bool sha256sum_lines = false;      // checksum-file: sha256sum's lines even for one file
     bool empty_digest = false;         // checksum-string: the digest of an empty text too
+    bool legacy = false;               // encrypt-*: the legacy format instead of format 2
     std::optional<std::string> key_env;
     std::optional<std::string> key_file;
+    std::optional<std::string> kdf_cost; // checked by the parser: within every reader's bounds
+    std::optional<std::string> output;   // moved by the parser into the operands, as OUT
     // encrypt-file and decrypt-file on several FILEs (see batch.h)
     std::optional<std::string> suffix;     // each output is FILE + suffix, or FILE without it
     std::optional<std::string> output_dir; // each output goes into this folder
@@ -59,6 +63,8 @@ struct UsageError {
 std::variant<Invocation, UsageError> parse_command_line(const std::vector<std::string>& arguments);
 
 bool command_needs_key(Command command);
+// The key derivation's cost for new format-2 data: --kdf-cost, or the default.
+unsigned kdf_cost_of(const Invocation& invocation);
 // A command's name as typed, e.g. "encrypt-file".
 std::string_view command_name(Command command);
 

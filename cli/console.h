@@ -1,6 +1,8 @@
 #pragma once
 // What the command-line tool needs from the console and the process. One
 // implementation per platform: console_posix.cpp and console_windows.cpp.
+#include "format2/stream.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -17,6 +19,7 @@ std::optional<std::string> environment_variable(const std::string& name);
 
 bool standard_input_is_terminal();
 bool standard_error_is_terminal();
+bool standard_output_is_terminal();
 // Standard input and output carry bytes unchanged (no newline translation), and a
 // standard stream the caller closed stays unusable rather than being reused by a file.
 void prepare_standard_streams();
@@ -25,6 +28,11 @@ void prepare_standard_streams();
 // Echo comes back however the read ends, an interrupt included. Nothing when the
 // terminal could not be read.
 std::optional<std::string> read_line_without_echo(const std::string& prompt);
+
+// Standard input and output as raw byte streams, for "-" in place of a file. Nothing
+// may be written to std::cout while the writer is in use.
+sorvane::format2::Reader standard_input_reader();
+sorvane::format2::Writer standard_output_writer();
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }

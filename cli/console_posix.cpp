@@ -30,6 +30,33 @@ std::optional<std::string> environment_variable(const std::string& name)
 
 bool standard_input_is_terminal() { return ::isatty(STDIN_FILENO) == 1; }
 bool standard_error_is_terminal() { return ::isatty(STDERR_FILENO) == 1; }
+bool standard_output_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
+sorvane::format2::Reader standard_input_reader()
+{
+    return [](std::span<std::uint8_t> buffer) -> std::optional<std::size_t> {
+        for (;;) {
+            const ssize_t got = ::read(STDIN_FILENO, buffer.data(), buffer.size());
+            if (got >= 0)
+                return static_cast<std::size_t>(got);
+            if (errno != EINTR)
+                return std::nullopt;
+        }
+    };
+}
+
+sorvane::format2::Writer standard_output_writer()
+{
+    return [](std::span<const std::uint8_t> data) {
+        while (!data.empty()) {
+            const ssize_t put = ::write(STDOUT_FILENO, data.data(), data.size());
+            if (put < 0 && errno != EINTR)
+                return false;
+            data = data.subspan(put < 0 ? 0 : static_cast<std::size_t>(put));
+        }
+        return true;
+    };
+}
 
 void prepare_standard_streams()
 {

@@ -102,6 +102,33 @@ std::optional<std::string> environment_variable(const std::string& name)
 
 bool standard_input_is_terminal() { return is_console(STD_INPUT_HANDLE); }
 bool standard_error_is_terminal() { return is_console(STD_ERROR_HANDLE); }
+bool standard_output_is_terminal() { return is_console(STD_OUTPUT_HANDLE); }
+
+sorvane::format2::Reader standard_input_reader()
+{
+    return [](std::span<std::uint8_t> buffer) -> std::optional<std::size_t> {
+        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(buffer.size(), 1u << 30));
+        DWORD got = 0;
+        if (::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), buffer.data(), wanted, &got, nullptr))
+            return got;
+        // The writing end of a pipe closed: that is the end of the input.
+        return ::GetLastError() == ERROR_BROKEN_PIPE ? std::optional<std::size_t>(0) : std::nullopt;
+    };
+}
+
+sorvane::format2::Writer standard_output_writer()
+{
+    return [](std::span<const std::uint8_t> data) {
+        while (!data.empty()) {
+            const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1u << 30));
+            DWORD put = 0;
+            if (!::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), data.data(), wanted, &put, nullptr) || put == 0)
+                return false;
+            data = data.subspan(put);
+        }
+        return true;
+    };
+}
 
 // A closed standard handle stays invalid here, so output to it fails and is reported.
 void prepare_standard_streams()

@@ -1,19 +1,85 @@
 #include "crypt_one_file.h"
 
+#include "console.h"
 #include "platform/platform.h"
+#include "stream_crypt.h"
+#include "vault.h"
+
+#include <optional>
 
 namespace sorvane::cli {
+namespace {
 
-std::int32_t crypt_one_file(CryptDirection direction, std::u16string_view key, const std::string& in,
-                            const std::string& out, const Progress& progress)
+platform::NativePath path(const std::string& name) { return platform::NativePath::from_argument(name); }
+
+// Between two files: the component's own file paths, which keep the output's place
+// and, for reencrypt, may replace the input.
+std::int32_t crypt_between_files(FileWork work, std::u16string_view key, const std::string& in,
+                                 const std::string& out, const FileCryptOptions& options)
 {
-    // A path names exactly what the user gave: its own bytes on POSIX.
-    const auto in_path = platform::NativePath::from_argument(in);
-    const auto out_path = platform::NativePath::from_argument(out);
-    TSorvane sorvane;
-    platform::clear_failure_cause();
-    return direction == CryptDirection::encrypt ? sorvane.EncryptFile(key, in_path, out_path, progress)
-                                                : sorvane.DecryptFile(key, in_path, out_path, progress);
+    if (work == FileWork::encrypt && options.legacy)
+        return TSorvane().EncryptFile(key, path(in), path(out), options.progress);
+    TSorvaneVault vault;
+    vault.SetKdfCost(options.kdf.log2_n);
+    switch (work) {
+    case FileWork::encrypt:
+        return vault.EncryptFile(key, path(in), path(out), options.progress);
+    case FileWork::decrypt:
+        return vault.DecryptFile(key, path(in), path(out), options.progress);
+    case FileWork::reencrypt:
+        break;
+    }
+    return vault.UpgradeFile(key, path(in), path(out), options.progress);
+}
+
+std::int32_t run_codec(FileWork work, std::u16string_view key, const FileCryptOptions& options, const Reader& reader,
+                       const Writer& writer)
+{
+    switch (work) {
+    case FileWork::encrypt:
+        return options.legacy ? encrypt_legacy(key, reader, writer)
+                              : encrypt_format2(key, options.kdf, reader, writer);
+    case FileWork::decrypt:
+        return decrypt_any(key, reader, writer);
+    case FileWork::reencrypt:
+        break;
+    }
+    return reseal_legacy(key, options.kdf, reader, writer);
+}
+
+// A standard stream at one end or both.
+std::int32_t crypt_streams(FileWork work, std::u16string_view key, const std::string& in, const std::string& out,
+                           const FileCryptOptions& options)
+{
+    if (key.empty())
+        return result_empty_key;
+    std::optional<platform::File> input_file;
+    if (in != standard_stream_name) {
+        input_file = platform::File::open_for_reading(path(in));
+        if (!input_file)
+            return result_input_unopenable;
+    }
+    const Reader reader = input_file ? reader_of(*input_file, options.progress) : standard_input_reader();
+    if (out == standard_stream_name)
+        return run_codec(work, key, options, reader, standard_output_writer());
+
+    // Here IN is standard input: no file that OUT could be.
+    auto output = platform::PendingOutput::begin(path(out));
+    if (!output)
+        return result_output_failed;
+    if (const std::int32_t code = run_codec(work, key, options, reader, writer_of(*output)); code != result_success)
+        return code;
+    return output->commit() ? result_success : result_output_failed;
+}
+
+} // namespace
+
+std::int32_t crypt_one_file(FileWork work, std::u16string_view key, const std::string& in, const std::string& out,
+                            const FileCryptOptions& options)
+{
+    if (in != standard_stream_name && out != standard_stream_name)
+        return crypt_between_files(work, key, in, out, options);
+    return crypt_streams(work, key, in, out, options);
 }
 
 } // namespace sorvane::cli

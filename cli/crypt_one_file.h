@@ -1,4 +1,7 @@
 #pragma once
+// One file encrypted, decrypted or moved to format 2: the work behind encrypt-file,
+// decrypt-file and reencrypt, for one input and its output.
+#include "format2/header.h"
 #include "sorvane.h"
 
 #include <cstdint>
@@ -7,10 +10,22 @@
 
 namespace sorvane::cli {
 
-// The file IN encrypted or decrypted into OUT: the one place where the tool's file
-// commands, for one file or many, reach the component's file operations. A failure's
-// cause is left in platform::last_failure_cause() of the calling thread.
-std::int32_t crypt_one_file(CryptDirection direction, std::u16string_view key, const std::string& in,
-                            const std::string& out, const Progress& progress);
+enum class FileWork { encrypt, decrypt, reencrypt };
+
+struct FileCryptOptions {
+    bool legacy = false; // encrypt: write the legacy format instead of format 2
+    format2::KdfParams kdf = format2::default_kdf;
+    Progress progress;
+};
+
+// The name that stands for standard input (as IN) or standard output (as OUT).
+inline constexpr std::string_view standard_stream_name = "-";
+
+// Returns the operation's result code. IN and OUT are paths as given, or "-". A file
+// OUT takes its new content only once it is complete and sound; standard output gets
+// decrypted data as it is verified, and a failure part-way ends it early. reencrypt
+// reads a legacy input; OUT may then be IN itself.
+std::int32_t crypt_one_file(FileWork work, std::u16string_view key, const std::string& in, const std::string& out,
+                            const FileCryptOptions& options);
 
 } // namespace sorvane::cli

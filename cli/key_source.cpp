@@ -68,7 +68,7 @@ std::optional<UsageError> typed_key(bool encrypting, std::string& key)
 
 } // namespace
 
-std::optional<UsageError> obtain_key(const Invocation& invocation, bool text_uses_standard_input, std::string& key)
+std::optional<UsageError> obtain_key(const Invocation& invocation, bool input_uses_standard_input, std::string& key)
 {
     if (invocation.key_env) {
         auto value = environment_variable(*invocation.key_env);
@@ -79,8 +79,8 @@ std::optional<UsageError> obtain_key(const Invocation& invocation, bool text_use
     }
     if (invocation.key_file)
         return key_from_file(*invocation.key_file, key);
-    if (text_uses_standard_input)
-        return UsageError{"the text comes from standard input, so the key must come from --key-env or --key-file"};
+    if (input_uses_standard_input)
+        return UsageError{"standard input carries the input, so the key must come from --key-env or --key-file"};
     if (standard_input_is_terminal())
         return typed_key(invocation.command == Command::encrypt_string || invocation.command == Command::encrypt_file,
                          key);

@@ -11,6 +11,6 @@ namespace sorvane::cli {
 // In order: --key-env, --key-file, a prompt without echo on a terminal, otherwise the
 // first line of standard input. The key goes into `key` as UTF-8; the caller wipes it,
 // also when an error comes back.
-std::optional<UsageError> obtain_key(const Invocation& invocation, bool text_uses_standard_input, std::string& key);
+std::optional<UsageError> obtain_key(const Invocation& invocation, bool input_uses_standard_input, std::string& key);
 
 } // namespace sorvane::cli

@@ -6,6 +6,7 @@
 #include "crypto_path.h"
 #include "console.h"
 #include "crypt_one_file.h"
+#include "format2/text.h"
 #include "key_source.h"
 #include "progress_bar.h"
 #include "result_line.h"
@@ -17,6 +18,7 @@
 #include "platform/platform.h"
 #include "text/hex_text.h"
 #include "text/utf.h"
+#include "vault.h"
 
 #include <algorithm>
 #include <iostream>
@@ -66,6 +68,7 @@ public:
     {
         sorvane_.SetHexEncryptStrings(!invocation.bytes);
         sorvane_.SetHexChecksum(!invocation.bytes);
+        vault_.SetKdfCost(kdf_cost_of(invocation)); // checked by the parser
     }
 
     int run(std::u16string_view key)
@@ -73,12 +76,12 @@ public:
         const auto& operands = invocation_.operands;
         switch (invocation_.command) {
         case Command::encrypt_string:
-            print_result(sorvane_.EncryptString(key, text_operand()), invocation_.bytes);
-            return 0;
+            return encrypt_string(key);
         case Command::decrypt_string:
             return decrypt_string(key);
         case Command::encrypt_file:
         case Command::decrypt_file:
+        case Command::reencrypt:
             return crypt_file(key);
         case Command::wipe_file: {
             int status = 0;
@@ -112,8 +115,22 @@ private:
         return utf8_to_utf16(text == "-" ? read_all_standard_input() : text);
     }
 
-    // Byte text may hold any byte, which a command line cannot carry; "-" reads it raw.
-    // Hex text is refused unless it is what encrypt-string prints.
+    int encrypt_string(std::u16string_view key)
+    {
+        if (invocation_.legacy) {
+            print_result(sorvane_.EncryptString(key, text_operand()), invocation_.bytes);
+            return 0;
+        }
+        std::u16string sealed;
+        if (const auto code = vault_.EncryptString(key, text_operand(), sealed); code != result_success)
+            return report_string_failure(code);
+        print_result(sealed, false);
+        return 0;
+    }
+
+    // Format-2 text is told by its start. Legacy byte text may hold any byte, which a
+    // command line cannot carry; "-" reads it raw. Legacy hex text is refused unless it
+    // is what encrypt-string prints.
     int decrypt_string(std::u16string_view key)
     {
         const std::string& operand = invocation_.operands[0];
@@ -122,16 +139,30 @@ private:
             print_result(sorvane_.DecryptString(key, text), false);
             return 0;
         }
-        std::string hex = operand == "-" ? read_all_standard_input() : operand;
-        while (operand == "-" && !hex.empty() && (hex.back() == '\n' || hex.back() == '\r'))
-            hex.pop_back();
-        if (!is_even_length_hex(hex)) {
-            std::cerr << "sorvane: decrypt-string: the text is not hexadecimal of even length, as encrypt-string "
-                         "prints it (use --bytes for raw bytes)\n";
+        std::string text = operand == "-" ? read_all_standard_input() : operand;
+        while (operand == "-" && !text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        if (format2::looks_like_format2_text(text)) {
+            std::u16string plain;
+            WipeOnExit wipe_plain(plain);
+            if (const auto code = vault_.DecryptString(key, utf8_to_utf16(text), plain); code != result_success)
+                return report_string_failure(code);
+            print_result(plain, false);
+            return 0;
+        }
+        if (!is_even_length_hex(text)) {
+            std::cerr << "sorvane: decrypt-string: the text is neither format-2 text nor hexadecimal of even "
+                         "length, as encrypt-string prints them (use --bytes for raw bytes)\n";
             return exit_bad_text;
         }
-        print_result(sorvane_.DecryptString(key, utf8_to_utf16(hex)), false);
+        print_result(sorvane_.DecryptString(key, utf8_to_utf16(text)), false);
         return 0;
+    }
+
+    static int report_string_failure(std::int32_t code)
+    {
+        std::cerr << result_text(FileOperation::decrypt, code) << '\n';
+        return -code;
     }
 
     int crypt_file(std::u16string_view key)
@@ -139,12 +170,36 @@ private:
         if (invocation_.several_files())
             return run_batch(invocation_, key);
         const std::string& in = invocation_.operands[0];
-        const std::string& out = invocation_.operands[1];
-        const bool encrypt = invocation_.command == Command::encrypt_file;
-        const auto code =
-            crypt_one_file(encrypt ? CryptDirection::encrypt : CryptDirection::decrypt, key, in, out, progress());
-        return report(encrypt ? FileOperation::encrypt : FileOperation::decrypt, code,
-                      code == result_output_failed ? out : in, false);
+        const std::string& out = invocation_.operands.size() > 1 ? invocation_.operands[1] : in;
+        const FileWork work = invocation_.command == Command::encrypt_file   ? FileWork::encrypt
+                              : invocation_.command == Command::decrypt_file ? FileWork::decrypt
+                                                                             : FileWork::reencrypt;
+        const FileOperation operation = work == FileWork::encrypt   ? FileOperation::encrypt
+                                        : work == FileWork::decrypt ? FileOperation::decrypt
+                                                                    : FileOperation::upgrade;
+        if (work == FileWork::reencrypt && in != standard_stream_name && TSorvaneVault::IsVaultFile(path(in)))
+            return already_format2(in, out);
+        platform::clear_failure_cause();
+        format2::KdfParams kdf = format2::default_kdf;
+        kdf.log2_n = static_cast<std::uint8_t>(kdf_cost_of(invocation_));
+        const auto code = crypt_one_file(work, key, in, out, {invocation_.legacy, kdf, progress()});
+        if (code == result_output_failed)
+            return report(operation, code, out == standard_stream_name ? "standard output" : out, false);
+        return report(operation, code, in == standard_stream_name ? "standard input" : in, false);
+    }
+
+    // Nothing to upgrade. In place that is what was asked for; into another file it is
+    // not, and a script that goes on to delete IN must learn that OUT was not made.
+    int already_format2(const std::string& in, const std::string& out)
+    {
+        if (out == in) {
+            if (!invocation_.quiet)
+                std::cerr << "Already in format 2, nothing to do: " << in << '\n';
+            return 0;
+        }
+        std::cerr << "sorvane: reencrypt: " << in << " is already in format 2; nothing was written to " << out
+                  << '\n';
+        return -result_input_unopenable;
     }
 
     int checksum_string()
@@ -219,15 +274,22 @@ private:
 
     const Invocation& invocation_;
     TSorvane sorvane_;
+    TSorvaneVault vault_; // format-2 strings
     std::optional<ProgressBar> bar_;
 };
 
-bool text_uses_standard_input(const Invocation& invocation)
+// The text or file to work on comes from standard input, which then cannot carry the key.
+bool input_uses_standard_input(const Invocation& invocation)
 {
-    const bool string_command = invocation.command == Command::encrypt_string ||
-                                invocation.command == Command::decrypt_string ||
-                                invocation.command == Command::checksum_string;
-    return string_command && invocation.operands[0] == "-";
+    return invocation.command != Command::checksum_file && invocation.command != Command::wipe_file &&
+           invocation.operands[0] == standard_stream_name;
+}
+
+// Encrypted data is binary: on a terminal it would be garbage, and could hold control sequences.
+bool ciphertext_to_terminal(const Invocation& invocation)
+{
+    const bool sealing = invocation.command == Command::encrypt_file || invocation.command == Command::reencrypt;
+    return sealing && invocation.operands.back() == standard_stream_name && standard_output_is_terminal();
 }
 
 int usage_error(const UsageError& error)
@@ -258,11 +320,15 @@ int run_command(const std::vector<std::string>& arguments)
     WipeOnExit wipe_utf8_key(utf8_key);
     std::u16string key;
     WipeOnExit wipe_key(key);
+    if (ciphertext_to_terminal(invocation))
+        return usage_error({"encrypted data is not written to a terminal: redirect standard output, or name a file",
+                            invocation.command});
     if (command_needs_key(invocation.command)) {
-        if (const auto error = obtain_key(invocation, text_uses_standard_input(invocation), utf8_key))
+        if (const auto error = obtain_key(invocation, input_uses_standard_input(invocation), utf8_key))
             return usage_error(*error);
         key = utf8_to_utf16(utf8_key);
-        if (key_loses_characters(key))
+        // Only the legacy format uses the key's 8-bit form; format 2 takes all of it.
+        if (invocation.legacy && key_loses_characters(key))
             std::cerr << "sorvane: warning: the key has characters that its 8-bit code page lacks; each became "
                          "\"?\", so keys that differ only in those characters are the same key\n";
     }

@@ -7,7 +7,8 @@
 
 namespace sorvane {
 
-LegacyReader::LegacyReader(std::u16string_view key, platform::File& input) : input_(input), block_(file_block_size)
+LegacyReader::LegacyReader(std::u16string_view key, format2::Reader input)
+    : input_(std::move(input)), block_(file_block_size)
 {
     key_file_cipher(cipher_, key, check_);
 }
@@ -15,7 +16,7 @@ LegacyReader::LegacyReader(std::u16string_view key, platform::File& input) : inp
 std::optional<bool> LegacyReader::key_matches()
 {
     KeyDigest stored{};
-    const auto got = input_.read(stored.data(), stored.size());
+    const auto got = filler_.fill(stored);
     if (!got)
         return std::nullopt;
     const bool matches = *got == stored.size() && stored == check_;
@@ -26,7 +27,7 @@ std::optional<bool> LegacyReader::key_matches()
 std::optional<std::size_t> LegacyReader::read(std::span<std::uint8_t> buffer)
 {
     if (taken_ == held_) {
-        const auto got = input_.read(block_.data(), block_.size());
+        const auto got = filler_.fill(std::span(block_.data(), block_.size()));
         if (!got)
             return std::nullopt;
         crypt_in_place(cipher_, CryptDirection::decrypt, block_.data(), *got);

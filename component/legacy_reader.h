@@ -1,8 +1,10 @@
 #pragma once
-// A legacy encrypted file read back as its plaintext, piece by piece, so that it can be
-// sealed again in format 2 without the plaintext ever being written anywhere.
+// A legacy encrypted stream read back as its plaintext, piece by piece, so that it can
+// be sealed again in format 2, or decrypted from a pipe, without the plaintext ever
+// being written anywhere first.
 #include "cipher_setup.h"
-#include "platform/platform.h"
+#include "format2/filler.h"
+#include "format2/stream.h"
 #include "secret_bytes.h"
 
 #include <cstdint>
@@ -14,23 +16,23 @@ namespace sorvane {
 
 class LegacyReader {
 public:
-    // `input` must stay open while the reader is used.
-    LegacyReader(std::u16string_view key, platform::File& input);
+    LegacyReader(std::u16string_view key, format2::Reader input);
     LegacyReader(const LegacyReader&) = delete;
     LegacyReader& operator=(const LegacyReader&) = delete;
 
-    // Reads the file's 32-byte key check: false when it is short or does not match the
+    // Reads the stream's 32-byte key check: false when it is short or does not match the
     // key (a wrong key, or no legacy file); nothing when reading failed.
     std::optional<bool> key_matches();
     // Plaintext as format2::Reader wants it: the count, 0 at the end, nothing on failure.
     std::optional<std::size_t> read(std::span<std::uint8_t> buffer);
 
 private:
-    platform::File& input_;
+    format2::Reader input_;
+    format2::Filler filler_{input_};
     TCE_rijndael cipher_;
     KeyDigest check_{};
     // Whole blocks are decrypted at a time, which keeps the CBC chain intact whatever
-    // sizes the caller asks for.
+    // sizes the caller asks for and the input hands over.
     SecretBytes block_;
     std::size_t held_ = 0;
     std::size_t taken_ = 0;

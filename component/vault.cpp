@@ -1,11 +1,11 @@
 #include "vault.h"
 
-#include "format2/stream.h"
 #include "format2/text.h"
-#include "legacy_reader.h"
 #include "platform/platform.h"
 #include "secret_bytes.h"
+#include "stream_crypt.h"
 #include "text/utf.h"
+#include "utf8_secret.h"
 
 #include <span>
 
@@ -16,59 +16,6 @@ using format2::Status;
 using platform::File;
 using platform::PendingOutput;
 
-std::int32_t result_of(Status status)
-{
-    switch (status) {
-    case Status::ok:
-        return result_success;
-    case Status::wrong_key:
-        return result_key_check_mismatch;
-    case Status::read_failed:
-        return result_input_unopenable;
-    case Status::out_of_memory:
-        return result_out_of_memory;
-    // Nothing was written that could be kept: the output is what failed.
-    case Status::write_failed:
-    case Status::random_failed:
-    case Status::too_long:
-        return result_output_failed;
-    // No file this build writes looks like this: to its reader it is damaged.
-    case Status::not_format2:
-    case Status::unsupported_version:
-    case Status::parameters_refused:
-    case Status::damaged:
-        return result_damaged;
-    }
-    return result_damaged;
-}
-
-// The UTF-8 bytes of a key or text, wiped when they go.
-class Utf8Secret {
-public:
-    explicit Utf8Secret(std::u16string_view text) : bytes_(utf16_to_utf8(text)) {}
-    Utf8Secret(const Utf8Secret&) = delete;
-    Utf8Secret& operator=(const Utf8Secret&) = delete;
-    ~Utf8Secret() { secure_zero(bytes_.data(), bytes_.size()); }
-
-    std::span<const std::uint8_t> bytes() const
-    {
-        return {reinterpret_cast<const std::uint8_t*>(bytes_.data()), bytes_.size()};
-    }
-
-private:
-    std::string bytes_;
-};
-
-format2::Reader reader_of(File& input)
-{
-    return [&input](std::span<std::uint8_t> buffer) { return input.read(buffer.data(), buffer.size()); };
-}
-
-format2::Writer writer_of(PendingOutput& output)
-{
-    return [&output](std::span<const std::uint8_t> data) { return output.write(data.data(), data.size()); };
-}
-
 // Runs `seal` from the open input into a pending output at `out_path`, which takes the
 // path's place only when `seal` succeeded.
 template <class Seal>
@@ -78,34 +25,26 @@ std::int32_t into_pending_output(File& input, const platform::NativePath& out_pa
     auto output = PendingOutput::begin(out_path, input, input_at_path);
     if (!output)
         return result_output_failed;
-    if (const Status status = seal(writer_of(*output)); status != Status::ok)
-        return result_of(status);
+    if (const std::int32_t code = seal(writer_of(*output)); code != result_success)
+        return code;
     input.close(); // a replaced input must be closed before its name can be taken
     return output->commit() ? result_success : result_output_failed;
 }
 
-// Checks the key, opens the input and hands both to `work`.
-template <class Work>
-std::int32_t with_input(std::u16string_view key, const platform::NativePath& in_path, const Work& work)
+// Runs `codec` (reader, writer) from the file at `in_path` into one at `out_path`, which
+// may be the input itself when `input_at_path` allows it.
+template <class Codec>
+std::int32_t crypt_file(std::u16string_view key, const platform::NativePath& in_path,
+                        const platform::NativePath& out_path, PendingOutput::InputAtPath input_at_path,
+                        const Progress& progress, const Codec& codec)
 {
     if (key.empty())
         return result_empty_key;
     auto input = File::open_for_reading(in_path);
     if (!input)
         return result_input_unopenable;
-    const Utf8Secret key_bytes(key);
-    return work(*input, key_bytes.bytes());
-}
-
-// Runs `codec` (key, reader, writer) from the file at `in_path` into one at `out_path`.
-template <class Codec>
-std::int32_t crypt_file(std::u16string_view key, const platform::NativePath& in_path,
-                        const platform::NativePath& out_path, const Codec& codec)
-{
-    return with_input(key, in_path, [&](File& input, std::span<const std::uint8_t> key_bytes) {
-        return into_pending_output(input, out_path, PendingOutput::InputAtPath::refuse,
-                                   [&](const auto& writer) { return codec(key_bytes, reader_of(input), writer); });
-    });
+    return into_pending_output(*input, out_path, input_at_path,
+                               [&](const Writer& writer) { return codec(reader_of(*input, progress), writer); });
 }
 
 } // namespace
@@ -155,36 +94,30 @@ std::int32_t TSorvaneVault::DecryptString(std::u16string_view Key, std::u16strin
 }
 
 std::int32_t TSorvaneVault::EncryptFile(std::u16string_view Key, const platform::NativePath& InPath,
-                                        const platform::NativePath& OutPath)
+                                        const platform::NativePath& OutPath, const Progress& progress)
 {
-    return crypt_file(Key, InPath, OutPath, [&](auto key, const auto& reader, const auto& writer) {
-        return format2::encrypt(key, kdf_, reader, writer);
-    });
+    return crypt_file(Key, InPath, OutPath, PendingOutput::InputAtPath::refuse, progress,
+                      [&](const Reader& reader, const Writer& writer) {
+                          return encrypt_format2(Key, kdf_, reader, writer);
+                      });
 }
 
 std::int32_t TSorvaneVault::DecryptFile(std::u16string_view Key, const platform::NativePath& InPath,
-                                        const platform::NativePath& OutPath)
+                                        const platform::NativePath& OutPath, const Progress& progress)
 {
     if (!IsVaultFile(InPath))
-        return legacy_.DecryptFile(Key, InPath, OutPath);
-    return crypt_file(Key, InPath, OutPath, format2::decrypt);
+        return legacy_.DecryptFile(Key, InPath, OutPath, progress);
+    return crypt_file(Key, InPath, OutPath, PendingOutput::InputAtPath::refuse, progress,
+                      [&](const Reader& reader, const Writer& writer) { return decrypt_any(Key, reader, writer); });
 }
 
 std::int32_t TSorvaneVault::UpgradeFile(std::u16string_view Key, const platform::NativePath& InPath,
-                                        const platform::NativePath& OutPath)
+                                        const platform::NativePath& OutPath, const Progress& progress)
 {
-    return with_input(Key, InPath, [&](File& input, std::span<const std::uint8_t> key) {
-        LegacyReader legacy(Key, input);
-        const auto matches = legacy.key_matches();
-        if (!matches)
-            return std::int32_t{result_input_unopenable};
-        if (!*matches)
-            return std::int32_t{result_key_check_mismatch};
-        const format2::Reader plain = [&legacy](std::span<std::uint8_t> buffer) { return legacy.read(buffer); };
-        return into_pending_output(input, OutPath, PendingOutput::InputAtPath::replace, [&](const auto& writer) {
-            return format2::encrypt(key, kdf_, plain, writer);
-        });
-    });
+    return crypt_file(Key, InPath, OutPath, PendingOutput::InputAtPath::replace, progress,
+                      [&](const Reader& reader, const Writer& writer) {
+                          return reseal_legacy(Key, kdf_, reader, writer);
+                      });
 }
 
 bool TSorvaneVault::IsVaultFile(const platform::NativePath& InPath)

@@ -16,7 +16,8 @@ namespace sorvane {
 //   0 success; -1 input unreadable; -2 output failed; -3 wrong key (or, for
 //   UpgradeFile, no legacy file); -4 empty key; -5 damaged or changed, or an unknown
 //   version or key-derivation setting; -6 not enough memory for the key derivation.
-// Output takes the place of OutPath only once every tag verified.
+// Output takes the place of OutPath only once every tag verified. File members report
+// progress to `progress` when one is given.
 class TSorvaneVault {
 public:
     std::int32_t EncryptString(std::u16string_view Key, std::u16string_view InString, std::u16string& OutString);
@@ -25,14 +26,14 @@ public:
     std::int32_t DecryptString(std::u16string_view Key, std::u16string_view InString, std::u16string& OutString);
 
     std::int32_t EncryptFile(std::u16string_view Key, const platform::NativePath& InPath,
-                             const platform::NativePath& OutPath);
+                             const platform::NativePath& OutPath, const Progress& progress = {});
     // A file that starts with the format-2 magic is read as format 2, any other as legacy.
     std::int32_t DecryptFile(std::u16string_view Key, const platform::NativePath& InPath,
-                             const platform::NativePath& OutPath);
+                             const platform::NativePath& OutPath, const Progress& progress = {});
     // A legacy file sealed again in format 2, without its plaintext reaching the disk.
     // OutPath may be InPath itself, which is then replaced in one step.
     std::int32_t UpgradeFile(std::u16string_view Key, const platform::NativePath& InPath,
-                             const platform::NativePath& OutPath);
+                             const platform::NativePath& OutPath, const Progress& progress = {});
     // True when the file can be opened and starts with the format-2 magic.
     static bool IsVaultFile(const platform::NativePath& InPath);
 

@@ -2,6 +2,7 @@
 
 #include "chunk_cipher.h"
 #include "file_keys.h"
+#include "filler.h"
 #include "secret_bytes.h"
 #include "secure_zero.h"
 #include "system_random.h"
@@ -15,29 +16,6 @@ namespace sorvane::format2 {
 namespace {
 
 constexpr std::uint64_t max_chunks = std::uint64_t{1} << 32;
-
-// Reads until `buffer` is full or the input ends; never asks again after the end.
-class Filler {
-public:
-    explicit Filler(const Reader& reader) : reader_(reader) {}
-
-    std::optional<std::size_t> fill(std::span<std::uint8_t> buffer)
-    {
-        std::size_t filled = 0;
-        while (filled < buffer.size() && !ended_) {
-            const auto got = reader_(buffer.subspan(filled));
-            if (!got || *got > buffer.size() - filled)
-                return std::nullopt;
-            ended_ = *got == 0;
-            filled += *got;
-        }
-        return filled;
-    }
-
-private:
-    const Reader& reader_;
-    bool ended_ = false;
-};
 
 Status seal_stream(const FileKeys& keys, const HeaderBytes& header, const Reader& reader, const Writer& writer)
 {

@@ -65,7 +65,15 @@ public:
     // and that is refused, is read-only, held open elsewhere, or not a regular file; or
     // no temporary file can be made beside it. Missing folders of the path are created first.
     static std::optional<PendingOutput> begin(const NativePath& path, const File& input,
-                                              InputAtPath input_at_path = InputAtPath::refuse);
+                                              InputAtPath input_at_path = InputAtPath::refuse)
+    {
+        return begin_beside(path, &input, input_at_path);
+    }
+    // The same for an input that is no file (a pipe): there is nothing to compare with.
+    static std::optional<PendingOutput> begin(const NativePath& path)
+    {
+        return begin_beside(path, nullptr, InputAtPath::refuse);
+    }
     PendingOutput(PendingOutput&&) noexcept;
     PendingOutput& operator=(PendingOutput&&) noexcept;
     ~PendingOutput();
@@ -78,6 +86,8 @@ public:
     explicit PendingOutput(std::unique_ptr<State> state);
 
 private:
+    static std::optional<PendingOutput> begin_beside(const NativePath& path, const File* input,
+                                                     InputAtPath input_at_path);
     std::unique_ptr<State> state_;
 };
 

@@ -223,7 +223,7 @@ struct PendingOutput::State {
             std::for_each(made_folders.rbegin(), made_folders.rend(), [](const auto& f) { ::rmdir(f.c_str()); });
     }
 
-    bool prepare(const NativePath& output_path, const File& input, InputAtPath input_at_path)
+    bool prepare(const NativePath& output_path, const File* input, InputAtPath input_at_path)
     {
         if (output_path.empty())
             return refusal("No file name");
@@ -244,16 +244,16 @@ struct PendingOutput::State {
     // that nobody starts using it until it has been replaced. A symbolic link is not
     // followed: replacing it would leave its target behind, and writing through it
     // would not be one atomic step.
-    bool may_replace_existing(const File& input, InputAtPath input_at_path)
+    bool may_replace_existing(const File* input, InputAtPath input_at_path)
     {
         existing_fd = open_retrying(path.c_str(), O_RDWR | O_NOFOLLOW);
         if (existing_fd < 0)
             return errno == ENOENT || system_failure();
         struct stat existing {};
         struct stat in {};
-        if (::fstat(existing_fd, &existing) != 0 || ::fstat(input.handle().fd, &in) != 0)
+        if (::fstat(existing_fd, &existing) != 0 || (input && ::fstat(input->handle().fd, &in) != 0))
             return system_failure();
-        if (existing.st_dev == in.st_dev && existing.st_ino == in.st_ino) {
+        if (input && existing.st_dev == in.st_dev && existing.st_ino == in.st_ino) {
             if (input_at_path == InputAtPath::refuse)
                 return refusal("Is the input file");
             if (marked_read_only(existing))
@@ -289,8 +289,8 @@ PendingOutput::PendingOutput(PendingOutput&&) noexcept = default;
 PendingOutput& PendingOutput::operator=(PendingOutput&&) noexcept = default;
 PendingOutput::~PendingOutput() = default;
 
-std::optional<PendingOutput> PendingOutput::begin(const NativePath& path, const File& input,
-                                                  InputAtPath input_at_path)
+std::optional<PendingOutput> PendingOutput::begin_beside(const NativePath& path, const File* input,
+                                                         InputAtPath input_at_path)
 {
     auto state = std::make_unique<State>();
     if (!state->prepare(path, input, input_at_path))

@@ -253,7 +253,7 @@ struct PendingOutput::State {
                           [](const auto& f) { ::RemoveDirectoryW(wide(f)); });
     }
 
-    bool prepare(const NativePath& output_path, const File& input, InputAtPath input_at_path)
+    bool prepare(const NativePath& output_path, const File* input, InputAtPath input_at_path)
     {
         if (output_path.empty() || names_windows_device(output_path.text()))
             return refusal(output_path.empty() ? "No file name" : "Not a disk file");
@@ -271,7 +271,7 @@ struct PendingOutput::State {
 
     // The existing file at `path`, if any, must be a writable disk file that is not the
     // input and not open elsewhere. It is held with no sharing until it is replaced.
-    bool may_replace_existing(const File& input, InputAtPath input_at_path)
+    bool may_replace_existing(const File* input, InputAtPath input_at_path)
     {
         const DWORD attributes = ::GetFileAttributesW(wide(path));
         if (attributes == INVALID_FILE_ATTRIBUTES)
@@ -288,7 +288,7 @@ struct PendingOutput::State {
                                          nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (looked_at == INVALID_HANDLE_VALUE)
             return system_failure();
-        const bool is_input = same_file(looked_at, input.handle().handle);
+        const bool is_input = input && same_file(looked_at, input->handle().handle);
         ::CloseHandle(looked_at);
         // The input is held without sharing until it is closed before commit().
         if (is_input)
@@ -328,8 +328,8 @@ PendingOutput::PendingOutput(PendingOutput&&) noexcept = default;
 PendingOutput& PendingOutput::operator=(PendingOutput&&) noexcept = default;
 PendingOutput::~PendingOutput() = default;
 
-std::optional<PendingOutput> PendingOutput::begin(const NativePath& path, const File& input,
-                                                  InputAtPath input_at_path)
+std::optional<PendingOutput> PendingOutput::begin_beside(const NativePath& path, const File* input,
+                                                         InputAtPath input_at_path)
 {
     auto state = std::make_unique<State>();
     if (!state->prepare(path, input, input_at_path))

@@ -1,6 +1,7 @@
 # A test boot of the Win32 test machine, run by its init: mounts the host's folders at
 # their own paths, each with a writable layer that stays in the machine, then runs the
-# build tree's 32-bit tests (label win32-vm) with ctest on one virtual display.
+# build tree's 32-bit tests of one label (/job/label, win32-vm when missing) with ctest
+# on one virtual display.
 set -uo pipefail
 while read -r tag path; do
   lower=/var/lib/sorvane/shares/$tag
@@ -14,10 +15,13 @@ export SORVANE_WINEPREFIX=/var/lib/sorvane/wineprefix
 # Wine names host files in the locale's encoding: without UTF-8 it cannot make
 # files with names outside ASCII.
 export LANG=C.UTF-8
+# Large test files go to the job folder, the host's, since this machine's disk is small.
+export SORVANE_LARGE_FILE_DIR=Z:/job
+label=$(cat /job/label 2>/dev/null || echo win32-vm)
 build=$(cat /job/build)
 # The native tools the script clients cross-check with, when the host named them.
 [ -s /job/native-cli ] && export SORVANE_NATIVE_CLI=$(cat /job/native-cli)
 [ -s /job/native-format2-driver ] && export SORVANE_NATIVE_FORMAT2_DRIVER=$(cat /job/native-format2-driver)
 echo "win32-vm: $(uname -r), $(wine --version 2>/dev/null), $(nproc) CPU"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir "$build" -L win32-vm --output-on-failure --output-junit /job/win32-vm.xml
+  ctest --test-dir "$build" -L "^$label\$" --output-on-failure --output-junit /job/win32-vm.xml

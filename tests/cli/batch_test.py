@@ -22,9 +22,12 @@ def errors(run):
 
 
 class BatchWorkspace(Workspace):
-    def crypt(self, command, *args, **options):
-        return sorvane("--key-env", "SK", command, *[tool_path(a) if a.startswith(self.dir) else a for a in args],
-                       **options)
+    def crypt(self, command, *args, legacy=True, **options):
+        """Encrypts in the legacy format unless told otherwise: its output is the same for
+        the same input, and it derives no key per file, which keeps the runs short."""
+        format_options = ["--legacy"] if legacy and command == "encrypt-file" else []
+        return sorvane("--key-env", "SK", command, *format_options,
+                       *[tool_path(a) if a.startswith(self.dir) else a for a in args], **options)
 
     def content(self, path):
         with open(path, "rb") as f:
@@ -67,11 +70,12 @@ class OneBadFileAmongGood(BatchWorkspace):
                         self.assertEqual(self.content(self.file(name + ".sorv")), expected[name], name)
                     self.assertEqual(temporary_files(self.dir), [])
 
-    def test_round_trip_through_an_output_folder_with_quiet_and_a_custom_suffix(self):
+    def test_format_2_round_trip_through_an_output_folder_with_quiet_and_a_custom_suffix(self):
         contents = {"a.txt": b"alpha" * 999, "b.txt": b"", "c.bin": os.urandom(65536 + 3)}
         inputs = [self.file(name, content) for name, content in contents.items()]
         vault = self.file("vault")
-        run = self.crypt("encrypt-file", "-q", "--suffix=.enc", "-O", vault, *inputs)
+        # Format 2, at its lowest cost: one key derivation per file.
+        run = self.crypt("encrypt-file", "-q", "--kdf-cost=10", "--suffix=.enc", "-O", vault, *inputs, legacy=False)
         self.assertEqual((run.returncode, errors(run)), (0, ""))
         self.assertEqual(sorted(os.listdir(vault)), sorted(name + ".enc" for name in contents))
         plain = self.file("plain")
@@ -252,4 +256,4 @@ class Trees(BatchWorkspace):
 
 
 if __name__ == "__main__":
-    cli_test.main()
+    cli_test.run_suite()

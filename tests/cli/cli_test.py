@@ -100,7 +100,7 @@ class Strings(Workspace):
         for text in self.TEXTS:
             for form in ([], ["--bytes"]):
                 with self.subTest(text=text[:20], form=form):
-                    encrypted = sorvane(*form, "--key-env", "SK", "encrypt-string", text)
+                    encrypted = sorvane(*form, "--legacy", "--key-env", "SK", "encrypt-string", text)
                     self.assertEqual(encrypted.returncode, 0, encrypted.stderr)
                     if form:
                         self.assertEqual(len(encrypted.stdout), len(text.encode("cp1252")))
@@ -113,21 +113,22 @@ class Strings(Workspace):
                     self.assertEqual(decrypted.stdout.decode("utf-8"), text + "\n")
 
     def test_every_key_source_gives_the_same_key(self):
-        reference = sorvane("--key-env", "SK", "encrypt-string", "same key?").stdout
+        reference = sorvane("--legacy", "--key-env", "SK", "encrypt-string", "same key?").stdout
         key_files = {"plain": KEY.encode(), "newline": (KEY + "\n").encode(), "crlf": (KEY + "\r\n").encode()}
         for name, content in key_files.items():
             with self.subTest(key_file=name):
                 path = self.file("key-" + name, content)
-                self.assertEqual(sorvane("--key-file", tool_path(path), "encrypt-string", "same key?").stdout,
-                                 reference)
+                self.assertEqual(sorvane("--legacy", "--key-file", tool_path(path), "encrypt-string",
+                                         "same key?").stdout, reference)
         for line in (KEY + "\n", KEY + "\r\nignored second line\n", KEY):
             with self.subTest(stdin=line):
-                self.assertEqual(sorvane("encrypt-string", "same key?", stdin=line.encode()).stdout, reference)
+                self.assertEqual(sorvane("--legacy", "encrypt-string", "same key?", stdin=line.encode()).stdout,
+                                 reference)
 
     def test_a_different_key_gives_a_different_text(self):
-        one = sorvane("--key-env", "SK", "encrypt-string", "text").stdout
-        other = sorvane("--key-env", "SK", "encrypt-string", "text", env_key="other").stdout
-        empty = sorvane("--key-env", "SK", "encrypt-string", "text", env_key="").stdout
+        one = sorvane("--legacy", "--key-env", "SK", "encrypt-string", "text").stdout
+        other = sorvane("--legacy", "--key-env", "SK", "encrypt-string", "text", env_key="other").stdout
+        empty = sorvane("--legacy", "--key-env", "SK", "encrypt-string", "text", env_key="").stdout
         self.assertEqual(len({one, other, empty}), 3)
 
 
@@ -149,7 +150,7 @@ class MultiByteCodePage(Workspace):
         for text in texts:
             for form in ([], ["--bytes"]):
                 with self.subTest(text=text[:12], form=form):
-                    encrypted = self.run_japanese(*form, "--key-env", "SK", "encrypt-string", text)
+                    encrypted = self.run_japanese(*form, "--legacy", "--key-env", "SK", "encrypt-string", text)
                     self.assertEqual(encrypted.returncode, 0, encrypted.stderr)
                     if form:
                         self.assertEqual(len(encrypted.stdout), len(text.encode("cp932")))
@@ -188,14 +189,14 @@ class LostResults(Workspace):
 
 class KeyFiles(Workspace):
     def reference(self):
-        return sorvane("--key-env", "SK", "encrypt-string", "x").stdout
+        return sorvane("--legacy", "--key-env", "SK", "encrypt-string", "x").stdout
 
     def test_a_key_file_that_others_hold_still_works(self):
         path = self.file("key", KEY.encode())
         for name, lock in (("shared lock", fcntl.LOCK_SH), ("exclusive lock", fcntl.LOCK_EX)):
             with self.subTest(name), open(path, "rb") as held:
                 fcntl.flock(held, lock)
-                run = sorvane("--key-file", tool_path(path), "encrypt-string", "x")
+                run = sorvane("--legacy", "--key-file", tool_path(path), "encrypt-string", "x")
                 self.assertEqual((run.returncode, run.stdout), (0, self.reference()), run.stderr)
 
     @unittest.skipIf(RUNNER_REQUESTED, "pipes and devices by their POSIX names")
@@ -208,7 +209,7 @@ class KeyFiles(Workspace):
                 writer.write(KEY.encode() + b"\n")
 
         threading.Thread(target=feed_fifo, daemon=True).start()
-        run = sorvane("--key-file", fifo, "encrypt-string", "x")
+        run = sorvane("--legacy", "--key-file", fifo, "encrypt-string", "x")
         self.assertEqual((run.returncode, run.stdout), (0, self.reference()), run.stderr)
 
         mib = 1 << 20
@@ -220,7 +221,7 @@ class KeyFiles(Workspace):
         ]
         for name, stdin, status, stdout in cases:
             with self.subTest(name=name, size=len(stdin)):
-                run = sorvane("--key-file", name, "encrypt-string", "x", stdin=stdin)
+                run = sorvane("--legacy", "--key-file", name, "encrypt-string", "x", stdin=stdin)
                 self.assertEqual(run.returncode, status, run.stderr)
                 if stdout is not None:
                     self.assertEqual(run.stdout, stdout)
@@ -358,7 +359,7 @@ class PosixFiles(Workspace):
         plain = self.file("plain", os.urandom(48 << 20))
         out, reference = self.file("out"), self.file("reference")
         started = time.monotonic()
-        self.assertEqual(sorvane("--key-env", "SK", "encrypt-file", plain, reference).returncode, 0)
+        self.assertEqual(sorvane("--legacy", "--key-env", "SK", "encrypt-file", plain, reference).returncode, 0)
         duration = time.monotonic() - started
         with open(reference, "rb") as f:
             complete = f.read()
@@ -369,7 +370,7 @@ class PosixFiles(Workspace):
             with self.subTest(signal=number.name, seed=seed):
                 with open(out, "wb") as f:
                     f.write(b"old")
-                process = subprocess.Popen(tool_command("--key-env", "SK", "encrypt-file", plain, out),
+                process = subprocess.Popen(tool_command("--legacy", "--key-env", "SK", "encrypt-file", plain, out),
                                            env=dict(os.environ, SK=KEY), stderr=subprocess.DEVNULL)
                 time.sleep(chance.uniform(0, duration * 1.2))
                 process.send_signal(number)
@@ -465,21 +466,21 @@ class Terminal(Workspace):
         return session
 
     def test_key_typed_on_a_terminal_is_not_echoed(self):
-        session = self.session("encrypt-string", "typed")
+        session = self.session("--legacy", "encrypt-string", "typed")
         for prompt in (b"Key: ", b"Repeat key: "):
             session.wait_for(prompt)
             os.write(session.terminal, b"typed secret\n")
         self.assertEqual(session.finish(), 0)
         self.assertNotIn(b"typed secret", session.seen)
-        expected = sorvane("--key-env", "SK", "encrypt-string", "typed", env_key="typed secret").stdout
+        expected = sorvane("--legacy", "--key-env", "SK", "encrypt-string", "typed", env_key="typed secret").stdout
         self.assertIn(expected.strip(), session.seen)
 
     def test_a_key_typed_to_encrypt_is_asked_twice(self):
         plain = self.file("plain", b"plain")
-        encrypted = sorvane("--key-env", "SK", "encrypt-string", "x", env_key="one").stdout.strip()
+        encrypted = sorvane("--legacy", "--key-env", "SK", "encrypt-string", "x", env_key="one").stdout.strip()
         # (command, keys typed, exit status, text expected on the terminal)
         cases = [
-            (["encrypt-string", "x"], [b"one", b"one"], 0, encrypted),
+            (["--legacy", "encrypt-string", "x"], [b"one", b"one"], 0, encrypted),
             (["encrypt-file", plain, self.file("out")], [b"one", b"two"], EXIT_USAGE,
              b"the two keys typed differ; nothing was encrypted"),
             (["--suffix", "encrypt-file", plain], [b"one", b""], EXIT_USAGE, b"the two keys typed differ"),
@@ -512,7 +513,7 @@ class Terminal(Workspace):
                 self.assertTrue(session.echo_is_on())
 
     # share done, bytes done of all, rate and time left
-    BAR = rb"\[[# ]{12}\] +\d+%  [\d.]+ [KMG]?i?B/[\d.]+ [KMG]?i?B  [\d.]+ [KMG]?i?B/s  \d+:\d\d left"
+    BAR = rb"\[[# ]{12}\] +\d+%  [\d.]+ [KMG]?i?B/[\d.]+ [KMG]?i?B  [\d.]+ [KMG]?i?B/s  (\d+:)?\d+:\d\d left"
 
     def sparse_files(self, count, size):
         names = [self.file(f"plain{n}") for n in range(count)]
@@ -565,8 +566,9 @@ class Terminal(Workspace):
                 self.assertEqual([line for line in stderr.split(b"\n") if not line.startswith(b"0 = ")], [b""])
 
 
-def main():
-    """Runs the tests of the script started against the tool its command line names."""
+def run_suite():
+    """Runs the tests of the script that was started, with the tool (and runner) named on
+    its command line; the other arguments go to unittest."""
     global TOOL, RUNNER
     parser = argparse.ArgumentParser()
     parser.add_argument("tool")
@@ -578,4 +580,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    run_suite()

@@ -28,10 +28,10 @@ def errors(run):
 class OptionForms(Workspace):
     def test_an_option_and_its_value_may_be_one_word(self):
         key_file = self.file("key", KEY.encode())
-        reference = sorvane("--key-env", "SK", "encrypt-string", "x").stdout
+        reference = sorvane("--legacy", "--key-env", "SK", "encrypt-string", "x").stdout
         for form in (["--key-env=SK"], ["--key-file=" + tool_path(key_file)], ["--key-file", tool_path(key_file)]):
             with self.subTest(form=form):
-                run = sorvane(*form, "encrypt-string", "x")
+                run = sorvane("--legacy", *form, "encrypt-string", "x")
                 self.assertEqual((run.returncode, run.stdout), (0, reference), run.stderr)
 
     def test_options_that_do_not_apply_are_refused_before_anything_is_done(self):
@@ -215,8 +215,8 @@ class StringChecksums(unittest.TestCase):
 class StringsFromStandardInput(unittest.TestCase):
     def test_dash_reads_the_text_from_standard_input(self):
         text = "a text kept off the command line"
-        by_argument = sorvane("--key-env", "SK", "encrypt-string", text)
-        by_stdin = sorvane("--key-env", "SK", "encrypt-string", "-", stdin=text.encode())
+        by_argument = sorvane("--legacy", "--key-env", "SK", "encrypt-string", text)
+        by_stdin = sorvane("--legacy", "--key-env", "SK", "encrypt-string", "-", stdin=text.encode())
         self.assertEqual((by_stdin.returncode, by_stdin.stdout), (0, by_argument.stdout), by_stdin.stderr)
         back = sorvane("--key-env", "SK", "decrypt-string", "-", stdin=by_stdin.stdout)
         self.assertEqual((back.returncode, back.stdout), (0, text.encode() + b"\n"), back.stderr)
@@ -227,12 +227,12 @@ class StringsFromStandardInput(unittest.TestCase):
 
 class StrictHex(unittest.TestCase):
     def test_decrypt_string_takes_only_even_length_hex(self):
-        good = sorvane("--key-env", "SK", "encrypt-string", "hi").stdout.strip().decode()
+        good = sorvane("--legacy", "--key-env", "SK", "encrypt-string", "hi").stdout.strip().decode()
         for text in ("ABC", "GG", "AB CD", "0x12", good + "0", "-1", good[:-1] + "Z"):
             with self.subTest(text=text):
                 run = sorvane("--key-env", "SK", "decrypt-string", "--", text)
                 self.assertEqual((run.returncode, run.stdout), (EXIT_BAD_TEXT, b""))
-                self.assertIn(b"not hexadecimal of even length", run.stderr)
+                self.assertIn(b"nor hexadecimal of even length", run.stderr)
         for text, expected in ((good, b"hi\n"), (good.lower(), b"hi\n"), ("", b"\n")):
             with self.subTest(text=text):
                 run = sorvane("--key-env", "SK", "decrypt-string", text)
@@ -244,11 +244,11 @@ class StrictHex(unittest.TestCase):
 
 class LossyKeys(unittest.TestCase):
     def test_a_key_the_code_page_cannot_hold_is_warned_of(self):
-        question_marks = sorvane("--key-env", "SK", "encrypt-string", "x", env_key="????").stdout
+        question_marks = sorvane("--legacy", "--key-env", "SK", "encrypt-string", "x", env_key="????").stdout
         cases = [("\u043a\u043b\u044e\u0447", True), ("caf\u00e9 \u20ac", False), ("????", False)]
         for key, warned in cases:
             with self.subTest(key=key):
-                run = sorvane("--key-env", "SK", "encrypt-string", "x", env_key=key)
+                run = sorvane("--legacy", "--key-env", "SK", "encrypt-string", "x", env_key=key)
                 self.assertEqual(run.returncode, 0)
                 self.assertEqual(b"warning: the key has characters" in run.stderr, warned, run.stderr)
                 self.assertEqual(run.stdout == question_marks, key in ("????", "\u043a\u043b\u044e\u0447"))
@@ -321,14 +321,17 @@ class Completion(Workspace):
             (["ch"], {"checksum-string", "checksum-file"}),
             (["h"], {"help"}),
             (["help", "wi"], {"wipe-file"}),
-            (["encrypt-file", "--"], {"--key-env", "--key-file", "--quiet", "--suffix", "--output-dir", "--recursive",
-                                      "--jobs", "--help"}),
+            (["encrypt-file", "--"], {"--key-env", "--key-file", "--legacy", "--kdf-cost", "--output", "--quiet",
+                                      "--suffix", "--output-dir", "--recursive", "--jobs", "--help"}),
             (["encrypt-file", "-O", "rep"], set()),  # folders only
             (["encrypt-file", "--output-dir", "ou"], {"outbox"}),
             (["encrypt-file", "-O", "out", "rep"], {"report.pdf"}),
             (["checksum-string", "--"], {"--bytes", "--empty-digest", "--help"}),
             (["--key-env", "SORVANE_"], {"SORVANE_K"}),
             (["--key-env", "SORVANE_K", "encrypt-file", "rep"], {"report.pdf"}),
+            (["--key-env", "SORVANE_K", "reencrypt", "rep"], {"report.pdf"}),
+            (["encrypt-file", "-o", "rep"], {"report.pdf"}),
+            (["--kdf-cost", "1"], {"10", "11", "12", "13", "14", "15", "16", "17", "18"}),
             (["checksum-string", "rep"], set()),
         ]
         for words, expected in cases:
@@ -358,4 +361,4 @@ class Causes(Workspace):
 
 
 if __name__ == "__main__":
-    cli_test.main()
+    cli_test.run_suite()

@@ -2,7 +2,8 @@
 // Usage: cscript //nologo vault_client.js FOLDER KEY TEXT
 //   TEXT: any Unicode text, for the string round trip.
 //   FOLDER holds plain.txt; the script writes its own files there, decrypts
-//   by-native.vlt into by-native.out when it exists, and encrypts plain.txt into by-vault.vlt.
+//   by-native.vlt and by-cli.vlt into .out files when they exist, and encrypts plain.txt
+//   into by-vault.vlt.
 var failures = 0;
 function check(condition, what) {
     if (!condition) {
@@ -67,6 +68,8 @@ check(readAll(files, back) === readAll(files, plain), "to the original");
 
 if (files.FileExists(folder + "\\by-native.vlt"))
     check(vault.DecryptFile(key, folder + "\\by-native.vlt", folder + "\\by-native.out") === 0, "decrypts the native file");
+if (files.FileExists(folder + "\\by-cli.vlt"))
+    check(vault.DecryptFile(key, folder + "\\by-cli.vlt", folder + "\\by-cli.out") === 0, "decrypts the tool's file");
 check(vault.EncryptFile(key, plain, folder + "\\by-vault.vlt") === 0, "encrypts for the native reader");
 
 WScript.Echo("jscript: " + failures + " failures");

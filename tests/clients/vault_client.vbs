@@ -2,7 +2,8 @@
 ' Usage: cscript //nologo vault_client.vbs FOLDER KEY TEXT
 '   TEXT: any Unicode text, for the string round trip.
 '   FOLDER holds plain.txt; the script writes its own files there, decrypts
-'   by-native.vlt into by-native.out when it exists, and encrypts plain.txt into by-vault.vlt.
+'   by-native.vlt and by-cli.vlt into .out files when they exist, and encrypts plain.txt
+'   into by-vault.vlt.
 Option Explicit
 
 Dim failures : failures = 0
@@ -75,6 +76,9 @@ Check files.OpenTextFile(back).ReadAll = files.OpenTextFile(plain).ReadAll, "to 
 ' Agreement with the native reader and writer.
 If files.FileExists(folder & "\by-native.vlt") Then
     Check vault.DecryptFile(key, folder & "\by-native.vlt", folder & "\by-native.out") = 0, "decrypts the native file"
+End If
+If files.FileExists(folder & "\by-cli.vlt") Then
+    Check vault.DecryptFile(key, folder & "\by-cli.vlt", folder & "\by-cli.out") = 0, "decrypts the tool's file"
 End If
 Check vault.EncryptFile(key, plain, folder & "\by-vault.vlt") = 0, "encrypts for the native reader"
 

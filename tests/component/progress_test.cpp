@@ -1,6 +1,7 @@
 // The progress callback that the command line's progress bar relies on: the reports
 // never go backwards and the last one says the whole file is done.
 #include "scratch_folder.h"
+#include "vault.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,17 @@ TEST_F(ProgressReports, RiseToTheTotal)
 {
     write(u"plain", pattern_bytes(300000));
     ASSERT_EQ(sorvane.EncryptFile(u"k", path(u"plain"), path(u"enc")), 0);
+    TSorvaneVault vault;
+    ASSERT_TRUE(vault.SetKdfCost(10));
+    ASSERT_EQ(vault.EncryptFile(u"k", path(u"plain"), path(u"sealed")), 0);
+    const auto native = [&](std::u16string_view name) { return platform::NativePath::from_utf16(path(name)); };
     const std::pair<const char*, Operation> operations[] = {
+        {"vault encrypt",
+         [&](TSorvane&, const Progress& p) { vault.EncryptFile(u"k", native(u"plain"), native(u"v"), p); }},
+        {"vault decrypt",
+         [&](TSorvane&, const Progress& p) { vault.DecryptFile(u"k", native(u"sealed"), native(u"v"), p); }},
+        {"vault upgrade",
+         [&](TSorvane&, const Progress& p) { vault.UpgradeFile(u"k", native(u"enc"), native(u"v"), p); }},
         {"encrypt", [&](TSorvane& s, const Progress& p) { s.EncryptFile(u"k", path(u"plain"), path(u"out"), p); }},
         {"decrypt", [&](TSorvane& s, const Progress& p) { s.DecryptFile(u"k", path(u"enc"), path(u"out"), p); }},
         {"checksum", [&](TSorvane& s, const Progress& p) { s.FileChecksum(path(u"plain"), p); }},

@@ -26,8 +26,9 @@ printf 'Plain file for the script clients.\nSecond line, 0123456789.\n' >"$work/
 expected=()
 if [ -n "$cli" ] && [ -x "$cli" ]; then
   export SORVANE_KEY=$key
-  expected=("$("$cli" --key-env SORVANE_KEY encrypt-string "$text")" "$("$cli" checksum-string "$text")")
-  "$cli" --key-env SORVANE_KEY encrypt-file "$work/plain.txt" "$work/by-cli.enc" 2>/dev/null
+  # SorvaneA reads and writes the legacy format only.
+  expected=("$("$cli" --key-env SORVANE_KEY --legacy encrypt-string "$text")" "$("$cli" checksum-string "$text")")
+  "$cli" --key-env SORVANE_KEY --legacy encrypt-file "$work/plain.txt" "$work/by-cli.enc" 2>/dev/null
 else
   echo "sorvane command-line tool not found (${cli:-not given}): cross-check skipped"
 fi
