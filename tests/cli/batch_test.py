@@ -131,6 +131,7 @@ class Refusals(unittest.TestCase):
             (["encrypt-file", "--jobs=2", "a", "b"], "-r and --jobs are for several FILEs"),
             (["encrypt-file", "--suffix"], "encrypt-file takes at least 1 FILE"),
             (["encrypt-file", "-O", "out", "a", "-"], "- cannot be one of several FILEs"),
+            (["encrypt-file", "--suffix", "-o", "out", "a"], "--output names one OUT; several FILEs take"),
             (["encrypt-file", "--suffix=", "a"], "--suffix takes the ending of a file name"),
             (["encrypt-file", "--suffix=/x", "a"], "--suffix takes the ending of a file name"),
             (["encrypt-file", "--output-dir=", "a"], "--output-dir needs a folder"),
