@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include "console.h"
 #include "format2/header.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@ constexpr unsigned sealing_commands = legacy_commands | bit(Command::reencrypt);
 constexpr unsigned byte_text_commands = bit(Command::encrypt_string) | bit(Command::decrypt_string) |
                                         bit(Command::checksum_string) | bit(Command::checksum_file);
 constexpr unsigned reporting_commands = file_crypt_commands | bit(Command::wipe_file) | bit(Command::checksum_file);
+constexpr unsigned several_files_commands = bit(Command::encrypt_file) | bit(Command::decrypt_file);
 
 struct CommandSpec {
     std::string_view name;
@@ -42,18 +44,23 @@ constexpr std::array command_specs{
                 "which TEXT - reads from standard input. Text that is neither is refused with exit\n"
                 "status 65. A wrong key cannot be detected in a legacy string: it holds no key check,\n"
                 "so a wrong key prints wrong text with status 0. Format 2 is the answer to that.\n"},
-    CommandSpec{"encrypt-file", Command::encrypt_file, "IN OUT", 2, 2, "encrypt the file IN into OUT",
+    CommandSpec{"encrypt-file", Command::encrypt_file, "IN OUT | FILE...", 0, 0, "encrypt IN into OUT, or each FILE",
                 "Writes format 2 (a salted scrypt key, AES-256-GCM in 64 KiB chunks); --legacy writes\n"
                 "the legacy format. IN - reads standard input; OUT - writes standard output, which\n"
                 "must not be a terminal. A file OUT is replaced only once the encrypted file is\n"
-                "complete; after a failure it holds what it held before.\n"},
-    CommandSpec{"decrypt-file", Command::decrypt_file, "IN OUT", 2, 2, "decrypt the file IN into OUT",
+                "complete; after a failure it holds what it held before. With --suffix or\n"
+                "--output-dir every operand is a FILE to encrypt: into FILE.sorv beside it\n"
+                "(--suffix=SUFFIX for another ending), or into the folder DIR under its own name\n"
+                "(plus the suffix when both are given).\n"},
+    CommandSpec{"decrypt-file", Command::decrypt_file, "IN OUT | FILE...", 0, 0, "decrypt IN into OUT, or each FILE",
                 "Reads both formats, told apart by the format-2 header. The key is checked before\n"
                 "anything is written; a wrong key or a file that is not encrypted exits with status 3.\n"
                 "A format-2 file that was damaged, changed, cut short or extended exits with 5. A\n"
                 "file OUT is replaced only once it is complete and every chunk verified. OUT - gets\n"
                 "each 64 KiB chunk once its tag verified and stops at the first that fails; IN -\n"
-                "reads standard input.\n"},
+                "reads standard input. With --suffix or --output-dir every operand is a FILE to\n"
+                "decrypt: FILE.sorv into FILE beside it (a FILE without the suffix is refused), or\n"
+                "into the folder DIR under its own name (less the suffix when both are given).\n"},
     CommandSpec{"reencrypt", Command::reencrypt, "IN [OUT]", 1, 2, "turn the legacy file IN into format 2",
                 "Decrypts and seals again in one step: the plaintext never reaches the disk. Without\n"
                 "OUT, IN itself is replaced once the new file is complete. A format-2 IN is left as\n"
@@ -84,6 +91,9 @@ struct OptionSpec {
     std::string_view help;
     bool Invocation::*flag;
     std::optional<std::string> Invocation::*value;
+    // Set for an option whose value is optional: given alone it takes this value, and
+    // another value only as --option=VALUE.
+    std::string_view default_value = {};
 };
 
 constexpr std::array option_specs{
@@ -111,6 +121,16 @@ constexpr std::array option_specs{
                &Invocation::sha256sum_lines, nullptr},
     OptionSpec{"--empty-digest", "", "", bit(Command::checksum_string),
                "for an empty TEXT, the SHA-256 of the empty message", &Invocation::empty_digest, nullptr},
+    OptionSpec{"--suffix", "", "SUFFIX", several_files_commands,
+               "each output is FILE + SUFFIX beside FILE (decrypting:\n"
+               "FILE less SUFFIX); SUFFIX is .sorv unless given as --suffix=SUFFIX",
+               nullptr, &Invocation::suffix, default_suffix},
+    OptionSpec{"--output-dir", "-O", "DIR", several_files_commands, "each FILE's output goes into the folder DIR",
+               nullptr, &Invocation::output_dir},
+    OptionSpec{"--recursive", "-r", "", several_files_commands, "walk the folders among the FILEs",
+               &Invocation::recursive, nullptr},
+    OptionSpec{"--jobs", "-j", "N", several_files_commands,
+               "N files at once (1 to 16; default: the processors, at most 4)", nullptr, &Invocation::jobs_text},
 };
 
 const CommandSpec* find_command(std::string_view name)
@@ -163,8 +183,8 @@ std::optional<unsigned> parsed_kdf_cost(const std::string& text)
     return format2::within_bounds(kdf) ? std::optional(value) : std::nullopt;
 }
 
-// Combinations that have no single meaning.
-std::optional<std::string> conflict_in(const Invocation& invocation)
+// Combinations that have no single meaning, whatever the command.
+std::optional<std::string> general_conflict(const Invocation& invocation)
 {
     if (invocation.kdf_cost && !parsed_kdf_cost(*invocation.kdf_cost))
         return "--kdf-cost takes a whole number from 10 to 18, which every reader accepts";
@@ -175,12 +195,64 @@ std::optional<std::string> conflict_in(const Invocation& invocation)
     if (invocation.command == Command::reencrypt && invocation.operands.size() == 1 &&
         invocation.operands[0] == "-")
         return "reencrypt - needs OUT: standard input cannot be replaced";
-    if (invocation.command != Command::checksum_file)
-        return std::nullopt;
+    return std::nullopt;
+}
+
+// Combinations within checksum-file that have no single meaning.
+std::optional<std::string> checksum_conflict(const Invocation& invocation)
+{
     if (invocation.check && (invocation.bytes || invocation.sha256sum_lines))
         return "--check takes neither --bytes nor --sha256sum";
     if (invocation.bytes && (invocation.sha256sum_lines || invocation.operands.size() > 1))
         return "--bytes prints one digest alone: give one FILE and no --sha256sum";
+    return std::nullopt;
+}
+
+std::optional<unsigned> job_count(std::string_view text)
+{
+    if (text.empty() || text.size() > 2 || !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const unsigned count = static_cast<unsigned>(std::stoul(std::string(text)));
+    return count >= 1 && count <= most_jobs ? std::optional(count) : std::nullopt;
+}
+
+// IN OUT, or FILE... with the options that name each output.
+std::optional<std::string> file_crypt_conflict(Invocation& invocation)
+{
+    const std::string name(command_name(invocation.command));
+    if (!invocation.several_files()) {
+        if (invocation.recursive || invocation.jobs_text)
+            return "-r and --jobs are for several FILEs: give --suffix or --output-dir";
+        if (invocation.operands.size() != 2)
+            return name + " takes 2 operands, IN OUT, or FILE... with --suffix or --output-dir";
+    } else if (invocation.operands.empty()) {
+        return name + " takes at least 1 FILE";
+    } else if (std::ranges::find(invocation.operands, "-") != invocation.operands.end()) {
+        return "- cannot be one of several FILEs; a file named - is ./-";
+    }
+    if (invocation.suffix &&
+        (invocation.suffix->empty() || std::ranges::any_of(*invocation.suffix, is_folder_separator)))
+        return "--suffix takes the ending of a file name: not empty, and no folder separator";
+    if (invocation.output_dir && invocation.output_dir->empty())
+        return "--output-dir needs a folder";
+    if (invocation.jobs_text) {
+        const auto jobs = job_count(*invocation.jobs_text);
+        if (!jobs)
+            return "--jobs takes a number from 1 to " + std::to_string(most_jobs);
+        invocation.jobs = *jobs;
+    }
+    return std::nullopt;
+}
+
+// Combinations within a command that have no single meaning.
+std::optional<std::string> conflict_in(Invocation& invocation)
+{
+    if (const auto conflict = general_conflict(invocation))
+        return conflict;
+    if (invocation.command == Command::checksum_file)
+        return checksum_conflict(invocation);
+    if ((several_files_commands & bit(invocation.command)) != 0)
+        return file_crypt_conflict(invocation);
     return std::nullopt;
 }
 
@@ -194,7 +266,9 @@ std::string option_lines(unsigned command_bit)
         if (!option.short_name.empty())
             label.append(option.short_name).append(", ");
         label.append(option.name);
-        if (!option.value_name.empty())
+        if (!option.default_value.empty())
+            label.append("[=").append(option.value_name).append("]");
+        else if (!option.value_name.empty())
             label.append("=").append(option.value_name);
         label.resize(std::max<std::size_t>(label.size() + 2, 24), ' ');
         const std::string indent(label.size() + 2, ' ');
@@ -206,16 +280,26 @@ std::string option_lines(unsigned command_bit)
     return lines;
 }
 
+// encrypt-file's and decrypt-file's help on several FILEs.
+constexpr std::string_view several_files_text =
+    "-r walks folders among the FILEs, skipping symbolic links and other entries that are\n"
+    "not regular files; with --output-dir their tree is made again under DIR. Several\n"
+    "FILEs are done by parallel workers (--jobs), and the key is asked for once. A FILE\n"
+    "that fails reports its error and the others go on; the exit status is then that of\n"
+    "the first failed FILE in the order given.\n";
+
 constexpr std::string_view key_and_status_text =
-    "Without --key-env or --key-file the key is asked for on the terminal, without echo,\n"
-    "or read as the first line of standard input. Keys are never taken from the command\n"
-    "line, where other users can read them. Each option also takes the form --option=VALUE.\n"
+    "Without --key-env or --key-file the key is asked for on the terminal, without echo\n"
+    "(twice when encrypting), or read as the first line of standard input. Keys are never\n"
+    "taken from the command line, where other users can read them. Each option also takes\n"
+    "the form --option=VALUE.\n"
     "\n"
     "Exit status: 0 success; 1 input file unusable (checksum-file: a file failed or could not\n"
     "be read); 2 output file unusable (wipe-file: file not wiped); 3 wrong key or file not\n"
     "encrypted; 4 empty key; 5 format 2: damaged or changed; 6 not enough memory for the\n"
-    "key derivation; 64 usage error; 65 decrypt-string: TEXT is not in either format;\n"
-    "74 the result could not be written to standard output.\n";
+    "key derivation; 64 usage error or keys typed differently; 65 decrypt-string: TEXT is\n"
+    "not in either format; 74 the result could not be written to standard output. With\n"
+    "several FILEs, the status of the first FILE that failed.\n";
 
 } // namespace
 
@@ -270,6 +354,8 @@ std::variant<Invocation, UsageError> parse_command_line(const std::vector<std::s
             if (equals != std::string::npos)
                 return UsageError{name + " takes no value"};
             invocation.*(option->flag) = true;
+        } else if (equals == std::string::npos && !option->default_value.empty()) {
+            invocation.*(option->value) = std::string(option->default_value);
         } else if (equals != std::string::npos) {
             invocation.*(option->value) = argument.substr(equals + 1);
         } else {
@@ -301,7 +387,10 @@ std::variant<Invocation, UsageError> parse_command_line(const std::vector<std::s
             return UsageError{std::string(option->name) + " does not apply to " + std::string(spec->name),
                               spec->command};
     if (invocation.output) {
-        if (words.size() >= spec->most_operands)
+        if (invocation.several_files())
+            return UsageError{"--output names one OUT; several FILEs take --suffix or --output-dir", spec->command};
+        // encrypt-file and decrypt-file take IN OUT when not given several FILEs.
+        if (words.size() >= (spec->most_operands != 0 ? spec->most_operands : 2))
             return UsageError{"give OUT or --output, not both", spec->command};
         words.push_back(*invocation.output);
     }
@@ -337,6 +426,8 @@ std::string command_help_text(Command command)
     text.append(spec.name).append(" [options] ").append(spec.operands_synopsis).append("\n\n");
     text.append(1, static_cast<char>(spec.summary[0] - 'a' + 'A')).append(spec.summary.substr(1));
     text.append(".\n").append(spec.details);
+    if ((several_files_commands & bit(command)) != 0)
+        text.append(several_files_text);
     const std::string options = option_lines(bit(command));
     if (!options.empty())
         text += "\nOptions:\n" + options;

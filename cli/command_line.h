@@ -35,7 +35,21 @@ struct Invocation {
     std::optional<std::string> key_file;
     std::optional<std::string> kdf_cost; // checked by the parser: within every reader's bounds
     std::optional<std::string> output;   // moved by the parser into the operands, as OUT
+    // encrypt-file and decrypt-file on several FILEs (see batch.h)
+    std::optional<std::string> suffix;     // each output is FILE + suffix, or FILE without it
+    std::optional<std::string> output_dir; // each output goes into this folder
+    bool recursive = false;                // folders among the FILEs are walked
+    std::optional<std::string> jobs_text;  // --jobs as given
+    unsigned jobs = 0;                     // --jobs checked; 0 when not given
+
+    // FILE... with --suffix or --output-dir, as opposed to IN OUT.
+    bool several_files() const { return suffix || output_dir; }
 };
+
+// What --suffix alone adds.
+constexpr std::string_view default_suffix = ".sorv";
+// The most workers --jobs may ask for.
+constexpr unsigned most_jobs = 16;
 
 struct UsageError {
     UsageError(std::string text, std::optional<Command> about = std::nullopt)

@@ -3,6 +3,7 @@
 // implementation per platform: console_posix.cpp and console_windows.cpp.
 #include "format2/stream.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -43,5 +44,24 @@ using InputFile = std::unique_ptr<std::FILE, FileCloser>;
 InputFile open_unlocked_for_reading(const std::string& name);
 // A disk file, as opposed to a pipe, terminal or device.
 bool is_regular_file(std::FILE* file);
+
+// Folders, for walking them. Names are UTF-8 as on the command line (on POSIX simply
+// the bytes).
+bool is_folder_separator(char c);
+
+enum class EntryKind { missing, regular, folder, link, other };
+struct Entry {
+    std::string name; // within its folder
+    EntryKind kind = EntryKind::missing;
+    std::uint64_t size = 0; // of a regular file
+};
+// What a name given on the command line is, a link followed.
+Entry entry_at(const std::string& path);
+// A folder's entries but "." and "..", sorted by name; links are not followed, so a
+// link to a folder is a link. Nothing, with the cause recorded, when it cannot be read.
+std::optional<std::vector<Entry>> folder_entries(const std::string& folder);
+// Makes the folders that `path` lies in, as mkdir -p does; those that cannot be made are
+// left for the write to report.
+void make_folders_for(const std::string& path);
 
 } // namespace sorvane::cli

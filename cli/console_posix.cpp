@@ -1,9 +1,14 @@
 // POSIX console: arguments, environment and terminal I/O are already UTF-8.
 #include "console.h"
 
+#include "platform/folder_prefixes.h"
+#include "platform/platform.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <iostream>
 #include <iterator>
@@ -149,6 +154,70 @@ bool is_regular_file(std::FILE* file)
 {
     struct stat info{};
     return ::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool is_folder_separator(char c) { return c == '/'; }
+
+namespace {
+
+Entry entry_of(std::string name, const struct stat& info)
+{
+    const mode_t type = info.st_mode & S_IFMT;
+    const EntryKind kind = type == S_IFREG   ? EntryKind::regular
+                           : type == S_IFDIR ? EntryKind::folder
+                           : type == S_IFLNK ? EntryKind::link
+                                             : EntryKind::other;
+    return {std::move(name), kind, kind == EntryKind::regular ? static_cast<std::uint64_t>(info.st_size) : 0};
+}
+
+struct FolderCloser {
+    void operator()(DIR* folder) const { ::closedir(folder); }
+};
+
+} // namespace
+
+Entry entry_at(const std::string& path)
+{
+    struct stat info{};
+    if (::stat(path.c_str(), &info) != 0)
+        return {path, EntryKind::missing, 0};
+    return entry_of(path, info);
+}
+
+std::optional<std::vector<Entry>> folder_entries(const std::string& folder)
+{
+    const std::unique_ptr<DIR, FolderCloser> listing(::opendir(folder.c_str()));
+    if (!listing) {
+        platform::record_system_failure_cause();
+        return std::nullopt;
+    }
+    std::vector<Entry> entries;
+    for (;;) {
+        errno = 0;
+        const dirent* found = ::readdir(listing.get());
+        if (found == nullptr)
+            break;
+        const std::string name = found->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat info{};
+        // An entry gone since the listing is missing, and so reported when it is used.
+        entries.push_back(::fstatat(::dirfd(listing.get()), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0
+                              ? entry_of(name, info)
+                              : Entry{name, EntryKind::missing, 0});
+    }
+    if (errno != 0) {
+        platform::record_system_failure_cause();
+        return std::nullopt;
+    }
+    std::ranges::sort(entries, {}, &Entry::name);
+    return entries;
+}
+
+void make_folders_for(const std::string& path)
+{
+    for (const auto& folder : platform::posix_folder_prefixes(path))
+        ::mkdir(folder.c_str(), 0777);
 }
 
 } // namespace sorvane::cli

@@ -2,6 +2,8 @@
 // into UTF-8, so that the rest of the tool sees the same text as on POSIX.
 #include "console.h"
 
+#include "platform/folder_prefixes.h"
+#include "platform/platform.h"
 #include "secret_bytes.h"
 #include "text/utf.h"
 
@@ -175,6 +177,68 @@ bool is_regular_file(std::FILE* file)
 {
     const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
     return ::GetFileType(handle) == FILE_TYPE_DISK;
+}
+
+// A drive's ":" ends a folder part too: "C:name" names "name" on drive C.
+bool is_folder_separator(char c) { return c == '/' || c == '\\' || c == ':'; }
+
+namespace {
+
+std::uint64_t size_of(DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; }
+
+struct FindCloser {
+    void operator()(HANDLE search) const { ::FindClose(search); }
+};
+
+} // namespace
+
+Entry entry_at(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data))
+        return {path, EntryKind::missing, 0};
+    // A named link is followed: a link to a folder is that folder.
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return {path, EntryKind::folder, 0};
+    return {path, EntryKind::regular, size_of(data.nFileSizeHigh, data.nFileSizeLow)};
+}
+
+std::optional<std::vector<Entry>> folder_entries(const std::string& folder)
+{
+    const bool ends_in_separator = !folder.empty() && is_folder_separator(folder.back());
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileExW(wide(folder + (ends_in_separator ? "*" : "\\*")).c_str(),
+                                             FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+        platform::record_system_failure_cause();
+        return std::nullopt;
+    }
+    const std::unique_ptr<void, FindCloser> searching(search);
+    std::vector<Entry> entries;
+    do {
+        const std::string name = utf8(found.cFileName, std::wcslen(found.cFileName));
+        if (name == "." || name == "..")
+            continue;
+        const DWORD attributes = found.dwFileAttributes;
+        // Junctions and symbolic links are reparse points; they are not followed.
+        const EntryKind kind = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? EntryKind::link
+                               : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0   ? EntryKind::folder
+                                                                                : EntryKind::regular;
+        const std::uint64_t size = kind == EntryKind::regular ? size_of(found.nFileSizeHigh, found.nFileSizeLow) : 0;
+        entries.push_back({name, kind, size});
+    } while (::FindNextFileW(search, &found));
+    if (::GetLastError() != ERROR_NO_MORE_FILES) {
+        platform::record_system_failure_cause();
+        return std::nullopt;
+    }
+    std::ranges::sort(entries, {}, &Entry::name);
+    return entries;
+}
+
+void make_folders_for(const std::string& path)
+{
+    for (const auto& folder : platform::folder_prefixes(utf8_to_utf16(path)))
+        ::CreateDirectoryW(reinterpret_cast<const wchar_t*>(folder.c_str()), nullptr);
 }
 
 } // namespace sorvane::cli

@@ -1,6 +1,7 @@
 #include "key_source.h"
 
 #include "console.h"
+#include "secret_bytes.h"
 
 #include <cerrno>
 #include <iostream>
@@ -47,6 +48,24 @@ std::optional<UsageError> key_from_file(const std::string& name, std::string& ke
     return std::nullopt;
 }
 
+// A key typed when encrypting is typed twice: a typing error unseen without echo would
+// otherwise lock the data away under a key nobody knows.
+std::optional<UsageError> typed_key(bool encrypting, std::string& key)
+{
+    auto typed = read_line_without_echo("Key: ");
+    if (!typed)
+        return UsageError{"no key given"};
+    key = std::move(*typed);
+    if (!encrypting)
+        return std::nullopt;
+    auto repeated = read_line_without_echo("Repeat key: ");
+    std::string again = repeated ? std::move(*repeated) : std::string();
+    WipeOnExit wipe_again(again);
+    if (!repeated || again != key)
+        return UsageError{"the two keys typed differ; nothing was encrypted"};
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<UsageError> obtain_key(const Invocation& invocation, bool input_uses_standard_input, std::string& key)
@@ -62,13 +81,9 @@ std::optional<UsageError> obtain_key(const Invocation& invocation, bool input_us
         return key_from_file(*invocation.key_file, key);
     if (input_uses_standard_input)
         return UsageError{"standard input carries the input, so the key must come from --key-env or --key-file"};
-    if (standard_input_is_terminal()) {
-        auto typed = read_line_without_echo("Key: ");
-        if (!typed)
-            return UsageError{"no key given"};
-        key = std::move(*typed);
-        return std::nullopt;
-    }
+    if (standard_input_is_terminal())
+        return typed_key(invocation.command == Command::encrypt_string || invocation.command == Command::encrypt_file,
+                         key);
     key.reserve(1024); // a key line fits without the copies that growing leaves behind
     if (!std::getline(std::cin, key))
         return UsageError{"no key given: standard input is empty"};

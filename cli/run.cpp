@@ -1,5 +1,6 @@
 #include "run.h"
 
+#include "batch.h"
 #include "checksum_check.h"
 #include "command_line.h"
 #include "crypto_path.h"
@@ -9,6 +10,7 @@
 #include "key_source.h"
 #include "multi_checksum.h"
 #include "progress_bar.h"
+#include "result_line.h"
 #include "secret_bytes.h"
 #include "sha256.h"
 #include "sha256sum_lines.h"
@@ -166,6 +168,8 @@ private:
 
     int crypt_file(std::u16string_view key)
     {
+        if (invocation_.several_files())
+            return run_batch(invocation_, key);
         const std::string& in = invocation_.operands[0];
         const std::string& out = invocation_.operands.size() > 1 ? invocation_.operands[1] : in;
         const FileWork work = invocation_.command == Command::encrypt_file   ? FileWork::encrypt
@@ -281,13 +285,8 @@ private:
         bar_.reset();
         if (code == result_success && invocation_.quiet)
             return 0;
-        std::cerr << result_text(operation, code);
-        if (code != result_empty_key && (code != result_success || several))
-            std::cerr << ": " << name;
-        const std::string cause = given_cause.value_or(platform::last_failure_cause());
-        if (code != result_success && code != result_key_check_mismatch && !cause.empty())
-            std::cerr << ": " << cause;
-        std::cerr << '\n';
+        std::cerr << result_line(operation, code, name, given_cause.value_or(platform::last_failure_cause()),
+                                 several);
         return -code;
     }
 

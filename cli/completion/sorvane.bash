@@ -1,7 +1,7 @@
 # bash completion for sorvane. Commands and each command's options come from the tool's
 # own help, so that they cannot drift from it.
 _sorvane_commands() { "$1" --help 2>/dev/null | sed -nE '/^Commands:/,/^$/s/^  ([a-z-]+) .*/\1/p'; }
-_sorvane_options() { "$@" 2>/dev/null | sed -nE 's/^  (-[a-z], )?(--[a-z0-9-]+).*/\2/p'; }
+_sorvane_options() { "$@" 2>/dev/null | sed -nE 's/^  (-[a-zA-Z], )?(--[a-z0-9-]+).*/\2/p'; }
 
 _sorvane()
 {
@@ -9,7 +9,7 @@ _sorvane()
     local tool=${COMP_WORDS[0]} command="" i
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-            --key-env|--key-file|--kdf-cost|--output|-o) ((i++)) ;;
+            --key-env|--key-file|--kdf-cost|--output|-o|--output-dir|-O|--jobs|-j) ((i++)) ;;
             -*) ;;
             *) command=${COMP_WORDS[i]}; break ;;
         esac
@@ -20,6 +20,8 @@ _sorvane()
         --key-env) COMPREPLY=($(compgen -e -- "$current")); return ;;
         --key-file|--output|-o) COMPREPLY=($(compgen -f -- "$current")); return ;;
         --kdf-cost) COMPREPLY=($(compgen -W "$(seq 10 18)" -- "$current")); return ;;
+        --output-dir|-O) COMPREPLY=($(compgen -d -- "$current")); return ;;
+        --jobs|-j) COMPREPLY=(); return ;;
     esac
     if [[ $current == -* ]]; then
         if [[ -z $command || $command == help ]]; then

@@ -99,6 +99,17 @@ bool delete_file(const NativePath& path);
 std::string last_failure_cause();
 void clear_failure_cause();
 void record_failure_cause(std::string cause);
+// Records why the system call that just failed failed (errno; GetLastError on Windows).
+void record_system_failure_cause();
+// For its lifetime, the thread that made it records and reads a cause of its own, so
+// that operations running in parallel threads each report theirs.
+class OwnFailureCause {
+public:
+    OwnFailureCause();
+    ~OwnFailureCause();
+    OwnFailureCause(const OwnFailureCause&) = delete;
+    OwnFailureCause& operator=(const OwnFailureCause&) = delete;
+};
 void sleep_milliseconds(unsigned milliseconds);
 // The processors this process may run on (its affinity, e.g. under taskset), at least 1.
 unsigned usable_processors();

@@ -5,16 +5,14 @@
 #include "platform.h"
 
 #include "folder_prefixes.h"
+#include "interrupt_cleanup.h"
 #include "text/utf.h"
 #include "text/windows_1252.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/file.h>
@@ -132,29 +130,12 @@ std::optional<File> open_checked(const NativePath& path, int flags, bool writabl
     return File(std::move(handle));
 }
 
-// The temporary file an interruption removes. Written only while `armed` is false, so
-// that the signal handler reads a whole name; unlink and _exit are async-signal-safe.
-char interrupted_temporary[PATH_MAX];
-std::atomic<bool> interrupted_temporary_armed{false};
-std::atomic<bool> interrupt_cleanup_wanted{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-
 void on_interrupt(int signal_number)
 {
-    if (interrupted_temporary_armed.load())
-        ::unlink(interrupted_temporary);
+    // unlink and _exit are async-signal-safe.
+    interrupt_cleanup().sweep([](const char* temporary) { ::unlink(temporary); });
     ::_exit(128 + signal_number);
 }
-
-void arm_interrupt_cleanup(const std::string& temporary)
-{
-    if (!interrupt_cleanup_wanted.load() || temporary.size() >= sizeof interrupted_temporary)
-        return;
-    std::memcpy(interrupted_temporary, temporary.c_str(), temporary.size() + 1);
-    interrupted_temporary_armed.store(true);
-}
-
-void disarm_interrupt_cleanup() { interrupted_temporary_armed.store(false); }
 
 } // namespace
 
@@ -227,6 +208,7 @@ struct PendingOutput::State {
     int temporary_fd = -1;
     int existing_fd = -1; // the file being replaced, locked until it is
     std::vector<std::string> made_folders;
+    int interrupt_slot = -1; // where an interruption finds the temporary file
     bool committed = false;
 
     ~State()
@@ -234,7 +216,7 @@ struct PendingOutput::State {
         if (temporary_fd >= 0)
             ::close(temporary_fd);
         if (!committed && !temporary.empty()) {
-            disarm_interrupt_cleanup();
+            interrupt_cleanup().disarm(interrupt_slot);
             ::unlink(temporary.c_str());
         }
         if (existing_fd >= 0)
@@ -299,7 +281,7 @@ struct PendingOutput::State {
             return system_failure();
         }
         temporary.assign(name.data());
-        arm_interrupt_cleanup(temporary);
+        interrupt_slot = interrupt_cleanup().arm(temporary.c_str());
         return lock_exclusively(temporary_fd) || refusal("In use by another program");
     }
 };
@@ -331,7 +313,7 @@ bool PendingOutput::commit()
     if (::rename(s.temporary.c_str(), s.path.c_str()) != 0)
         return system_failure();
     s.committed = true;
-    disarm_interrupt_cleanup();
+    interrupt_cleanup().disarm(s.interrupt_slot);
     // The rename itself reaches the device with the folder; a failure here cannot undo it.
     const std::string folder = posix_folder_part(s.path);
     const int folder_fd = open_retrying(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
@@ -355,6 +337,8 @@ bool delete_file(const NativePath& path)
     return ::unlink(path.c_str()) == 0 || system_failure();
 }
 
+void record_system_failure_cause() { system_failure(); }
+
 void sleep_milliseconds(unsigned milliseconds)
 {
     timespec remaining{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
@@ -374,7 +358,7 @@ unsigned usable_processors()
 
 void remove_pending_output_on_interrupt()
 {
-    interrupt_cleanup_wanted.store(true);
+    interrupt_cleanup().want();
     struct sigaction action {};
     action.sa_handler = on_interrupt;
     sigfillset(&action.sa_mask); // one handler at a time

@@ -6,6 +6,7 @@
 
 #include "device_names.h"
 #include "folder_prefixes.h"
+#include "interrupt_cleanup.h"
 #include "text/utf.h"
 
 #include <windows.h>
@@ -152,28 +153,14 @@ bool same_file(HANDLE a, HANDLE b)
            first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
 }
 
-// The temporary file a console break removes. It is created with FILE_SHARE_DELETE so
-// that the handler, on its own thread, can delete it while it is still open.
-wchar_t interrupted_temporary[32768];
-std::atomic<bool> interrupted_temporary_armed{false};
-std::atomic<bool> interrupt_cleanup_wanted{false};
-
+// Runs on a thread of its own. The temporary files are created with FILE_SHARE_DELETE,
+// so that they can be deleted while still open.
 BOOL WINAPI on_console_break(DWORD event)
 {
-    if (interrupted_temporary_armed.load())
-        ::DeleteFileW(interrupted_temporary);
+    interrupt_cleanup().sweep(
+        [](const char16_t* temporary) { ::DeleteFileW(reinterpret_cast<const wchar_t*>(temporary)); });
     ::ExitProcess(event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? 130 : 129);
 }
-
-void arm_interrupt_cleanup(const std::u16string& temporary)
-{
-    if (!interrupt_cleanup_wanted.load() || temporary.size() >= std::size(interrupted_temporary))
-        return;
-    std::memcpy(interrupted_temporary, temporary.c_str(), (temporary.size() + 1) * sizeof(wchar_t));
-    interrupted_temporary_armed.store(true);
-}
-
-void disarm_interrupt_cleanup() { interrupted_temporary_armed.store(false); }
 
 } // namespace
 
@@ -251,6 +238,7 @@ struct PendingOutput::State {
     HANDLE temporary_handle = INVALID_HANDLE_VALUE;
     HANDLE existing_handle = INVALID_HANDLE_VALUE; // the file being replaced, held until it is
     std::vector<std::u16string> made_folders;
+    int interrupt_slot = -1; // where a console break finds the temporary file
     bool committed = false;
 
     ~State()
@@ -258,7 +246,7 @@ struct PendingOutput::State {
         if (temporary_handle != INVALID_HANDLE_VALUE)
             ::CloseHandle(temporary_handle);
         if (!committed && !temporary.empty()) {
-            disarm_interrupt_cleanup();
+            interrupt_cleanup().disarm(interrupt_slot);
             ::DeleteFileW(wide(temporary));
         }
         if (existing_handle != INVALID_HANDLE_VALUE)
@@ -327,7 +315,7 @@ struct PendingOutput::State {
             temporary_handle = ::CreateFileW(wide(temporary), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
                                              CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
             if (temporary_handle != INVALID_HANDLE_VALUE) {
-                arm_interrupt_cleanup(temporary);
+                interrupt_slot = interrupt_cleanup().arm(temporary.c_str());
                 return true;
             }
             if (::GetLastError() != ERROR_FILE_EXISTS)
@@ -370,11 +358,13 @@ bool PendingOutput::commit()
     if (!::MoveFileExW(wide(s.temporary), wide(s.path), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return system_failure();
     s.committed = true;
-    disarm_interrupt_cleanup();
+    interrupt_cleanup().disarm(s.interrupt_slot);
     return true;
 }
 
 bool delete_file(const NativePath& path) { return ::DeleteFileW(wide(path)) != 0 || system_failure(); }
+
+void record_system_failure_cause() { system_failure(); }
 
 void sleep_milliseconds(unsigned milliseconds) { ::Sleep(milliseconds); }
 
@@ -388,7 +378,7 @@ unsigned usable_processors()
 
 void remove_pending_output_on_interrupt()
 {
-    interrupt_cleanup_wanted.store(true);
+    interrupt_cleanup().want();
     ::SetConsoleCtrlHandler(on_console_break, TRUE);
 }
 

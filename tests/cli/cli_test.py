@@ -12,6 +12,7 @@ import hashlib
 import os
 import pty
 import random
+import re
 import resource
 import select
 import signal
@@ -466,12 +467,35 @@ class Terminal(Workspace):
 
     def test_key_typed_on_a_terminal_is_not_echoed(self):
         session = self.session("--legacy", "encrypt-string", "typed")
-        session.wait_for(b"Key: ")
-        os.write(session.terminal, b"typed secret\n")
+        for prompt in (b"Key: ", b"Repeat key: "):
+            session.wait_for(prompt)
+            os.write(session.terminal, b"typed secret\n")
         self.assertEqual(session.finish(), 0)
         self.assertNotIn(b"typed secret", session.seen)
         expected = sorvane("--legacy", "--key-env", "SK", "encrypt-string", "typed", env_key="typed secret").stdout
         self.assertIn(expected.strip(), session.seen)
+
+    def test_a_key_typed_to_encrypt_is_asked_twice(self):
+        plain = self.file("plain", b"plain")
+        encrypted = sorvane("--legacy", "--key-env", "SK", "encrypt-string", "x", env_key="one").stdout.strip()
+        # (command, keys typed, exit status, text expected on the terminal)
+        cases = [
+            (["--legacy", "encrypt-string", "x"], [b"one", b"one"], 0, encrypted),
+            (["encrypt-file", plain, self.file("out")], [b"one", b"two"], EXIT_USAGE,
+             b"the two keys typed differ; nothing was encrypted"),
+            (["--suffix", "encrypt-file", plain], [b"one", b""], EXIT_USAGE, b"the two keys typed differ"),
+            (["decrypt-string", encrypted.decode()], [b"one"], 0, b"\r\nx\r\n"),
+        ]
+        for args, keys, status, expected in cases:
+            with self.subTest(args=args[:2], keys=keys):
+                session = self.session(*args)
+                for prompt, key in zip((b"Key: ", b"Repeat key: "), keys):
+                    session.wait_for(prompt)
+                    os.write(session.terminal, key + b"\n")
+                self.assertEqual(session.finish(), status, session.seen)
+                self.assertIn(expected, session.seen)
+                self.assertEqual(session.seen.count(b"Repeat key: "), len(keys) - 1)
+        self.assertEqual(sorted(os.listdir(self.dir)), ["plain"], "a refused key wrote something")
 
     def test_echo_comes_back_when_the_prompt_is_interrupted(self):
         interruptions = [
@@ -488,11 +512,18 @@ class Terminal(Workspace):
                 self.assertIn(session.finish(), (-number, 128 + number))
                 self.assertTrue(session.echo_is_on())
 
-    def test_the_progress_bar_is_cleared_before_the_result(self):
-        plain = self.file("plain")
-        with open(plain, "wb") as f:
-            f.truncate(128 << 20)
-        session = self.session("--key-env", "SK", "encrypt-file", plain, self.file("encrypted"))
+    # share done, bytes done of all, rate and time left
+    BAR = rb"\[[# ]{12}\] +\d+%  [\d.]+ [KMG]?i?B/[\d.]+ [KMG]?i?B  [\d.]+ [KMG]?i?B/s  (\d+:)?\d+:\d\d left"
+
+    def sparse_files(self, count, size):
+        names = [self.file(f"plain{n}") for n in range(count)]
+        for name in names:
+            with open(name, "wb") as f:
+                f.truncate(size)
+        return names
+
+    def run_until_the_bar_shows(self, *args, size=128 << 20, files=1, out=()):
+        session = self.session("--key-env", "SK", *args, *self.sparse_files(files, size), *out)
         # Pauses stretch the run until the bar appears, however fast the machine: between
         # them the tool runs for short slices, each far less than the whole file takes.
         while session.process.poll() is None and b"%" not in session.seen:
@@ -502,7 +533,37 @@ class Terminal(Workspace):
             session.read(0.01)
         self.assertEqual(session.finish(), 0)
         self.assertIn(b"%", session.seen, "the bar never showed")
-        self.assertRegex(session.seen, rb"%\r +\r0 = Successfully encrypted\r\n$")
+        return session.seen
+
+    def test_the_progress_bar_is_cleared_before_the_result(self):
+        seen = self.run_until_the_bar_shows("encrypt-file", out=[self.file("encrypted")])
+        self.assertRegex(seen, rb"^(\r" + self.BAR + rb" *)+\r +\r0 = Successfully encrypted\r\n$")
+
+    def test_with_several_files_the_bar_counts_files_and_each_result_has_its_line(self):
+        seen = self.run_until_the_bar_shows("encrypt-file", "--suffix", "-j", "2", size=48 << 20, files=3)
+        self.assertRegex(seen, rb"\r[0-3]/3 files  " + self.BAR)
+        lines = seen.split(b"\r\n")
+        self.assertEqual(lines.pop(), b"")
+        # Whatever the bar drew before a line is taken back by spaces and a return.
+        results = [re.sub(rb"^(\r[^\r]*)*\r +\r", b"", line) for line in lines]
+        self.assertEqual(sorted(results), [b"0 = Successfully encrypted: " + self.file(f"plain{n}").encode()
+                                           for n in range(3)])
+
+
+    def test_no_bar_when_standard_error_is_not_a_terminal(self):
+        plain = self.sparse_files(2, 64 << 20)
+        for args in (["encrypt-file", plain[0], self.file("out")], ["encrypt-file", "--suffix", "-j", "2", *plain]):
+            with self.subTest(args=args[:2]):
+                process = subprocess.Popen(tool_command("--key-env", "SK", *args), env=dict(os.environ, SK=KEY),
+                                           stderr=subprocess.PIPE)
+                for _ in range(3):  # long past the moment a bar would appear
+                    process.send_signal(signal.SIGSTOP)
+                    time.sleep(0.35)
+                    process.send_signal(signal.SIGCONT)
+                    time.sleep(0.02)
+                _, stderr = process.communicate(timeout=60)
+                self.assertEqual(process.returncode, 0, stderr)
+                self.assertEqual([line for line in stderr.split(b"\n") if not line.startswith(b"0 = ")], [b""])
 
 
 def run_suite():

@@ -336,12 +336,16 @@ class Completion(Workspace):
 
     def test_commands_options_and_files_complete(self):
         self.file("report.pdf", b"")
+        os.mkdir(self.file("outbox"))
         cases = [
             (["ch"], {"checksum-string", "checksum-file"}),
             (["h"], {"help"}),
             (["help", "wi"], {"wipe-file"}),
             (["encrypt-file", "--"], {"--key-env", "--key-file", "--legacy", "--kdf-cost", "--output", "--quiet",
-                                      "--help"}),
+                                      "--suffix", "--output-dir", "--recursive", "--jobs", "--help"}),
+            (["encrypt-file", "-O", "rep"], set()),  # folders only
+            (["encrypt-file", "--output-dir", "ou"], {"outbox"}),
+            (["encrypt-file", "-O", "out", "rep"], {"report.pdf"}),
             (["checksum-string", "--"], {"--bytes", "--empty-digest", "--help"}),
             (["--key-env", "SORVANE_"], {"SORVANE_K"}),
             (["--key-env", "SORVANE_K", "encrypt-file", "rep"], {"report.pdf"}),

@@ -1,0 +1,160 @@
+#include "batch.h"
+
+#include "batch_list.h"
+#include "console.h"
+#include "crypt_one_file.h"
+#include "platform/platform.h"
+#include "progress_bar.h"
+#include "result_line.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace sorvane::cli {
+namespace {
+
+// Without --jobs, one worker per processor, but no more than a few: past that the
+// disk, not the processor, sets the pace.
+constexpr unsigned most_default_jobs = 4;
+
+unsigned worker_count(const Invocation& invocation, std::size_t files)
+{
+    const unsigned wanted =
+        invocation.jobs != 0 ? invocation.jobs : std::clamp(std::thread::hardware_concurrency(), 1u, most_default_jobs);
+    return static_cast<unsigned>(std::clamp<std::size_t>(files, 1, wanted));
+}
+
+// Standard error, shared by the workers: whole lines only, with the bar of the whole
+// run (files and bytes done) kept beneath them on a terminal.
+class SharedReport {
+public:
+    SharedReport(const BatchList& list, unsigned workers, bool quiet)
+        : in_flight_(workers), files_(list.items.size()), quiet_(quiet)
+    {
+        for (const BatchItem& item : list.items)
+            bytes_ += item.size;
+        if (standard_error_is_terminal())
+            bar_.emplace(std::cerr);
+    }
+
+    // What a worker's file operation reports its progress to.
+    Progress progress_of(unsigned worker)
+    {
+        if (!bar_)
+            return {};
+        return [this, worker](std::uint64_t done, std::uint64_t) {
+            const std::lock_guard hold(lock_);
+            in_flight_[worker] = done;
+            draw();
+        };
+    }
+
+    // The item's result line; its exit status back.
+    int finished(unsigned worker, const BatchItem& item, FileOperation operation, std::int32_t code,
+                 const std::string& cause)
+    {
+        const std::lock_guard hold(lock_);
+        in_flight_[worker] = 0;
+        bytes_done_ += item.size;
+        ++files_done_;
+        if (code == result_success && quiet_)
+            return 0;
+        if (bar_)
+            bar_->clear();
+        std::cerr << result_line(operation, code, code == result_output_failed ? item.output : item.input, cause,
+                                 true)
+                  << std::flush;
+        return -code;
+    }
+
+private:
+    void draw()
+    {
+        std::uint64_t done = bytes_done_;
+        for (const std::uint64_t bytes : in_flight_)
+            done += bytes;
+        bar_->set_files(files_done_, files_);
+        bar_->update(done, bytes_);
+    }
+
+    std::mutex lock_;
+    std::vector<std::uint64_t> in_flight_; // bytes done of each worker's current file
+    std::uint64_t bytes_ = 0;
+    std::uint64_t bytes_done_ = 0; // of the files finished
+    std::size_t files_;
+    std::size_t files_done_ = 0;
+    bool quiet_;
+    std::optional<ProgressBar> bar_;
+};
+
+// Runs work(0) to work(count - 1) on threads of their own and waits for them all. An
+// exception that ends one is raised here, as the tool's internal failure, once all
+// have stopped.
+void run_in_parallel(unsigned count, const std::function<void(unsigned)>& work)
+{
+    std::exception_ptr failure;
+    std::mutex failure_lock;
+    {
+        std::vector<std::jthread> pool;
+        for (unsigned worker = 0; worker < count; ++worker)
+            pool.emplace_back([&, worker] {
+                try {
+                    work(worker);
+                } catch (...) {
+                    const std::lock_guard hold(failure_lock);
+                    failure = failure ? failure : std::current_exception();
+                }
+            });
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+} // namespace
+
+int run_batch(const Invocation& invocation, std::u16string_view key)
+{
+    const BatchList list = batch_list(invocation);
+    for (const std::string& line : list.skipped)
+        std::cerr << line;
+    const bool encrypting = invocation.command == Command::encrypt_file;
+    const FileWork work = encrypting ? FileWork::encrypt : FileWork::decrypt;
+    const auto operation = encrypting ? FileOperation::encrypt : FileOperation::decrypt;
+    format2::KdfParams kdf = format2::default_kdf;
+    kdf.log2_n = static_cast<std::uint8_t>(kdf_cost_of(invocation));
+    // The output folder's tree is made before the workers start: one worker's failed
+    // output would otherwise remove a folder it made while another is about to write
+    // into it. Beside their inputs, outputs need no folder made.
+    for (const BatchItem& item : list.items)
+        if (invocation.output_dir && item.refusal == result_success)
+            make_folders_for(item.output);
+    const unsigned workers = worker_count(invocation, list.items.size());
+    SharedReport report(list, workers, invocation.quiet);
+    std::vector<int> statuses(list.items.size(), 0);
+    std::atomic<std::size_t> next{0};
+    run_in_parallel(workers, [&](unsigned worker) {
+        const platform::OwnFailureCause own_cause;
+        for (std::size_t i; (i = next++) < list.items.size();) {
+            const BatchItem& item = list.items[i];
+            if (item.refusal != result_success) {
+                statuses[i] = report.finished(worker, item, operation, item.refusal, item.refusal_cause);
+                continue;
+            }
+            platform::clear_failure_cause();
+            const auto code =
+                crypt_one_file(work, key, item.input, item.output, {invocation.legacy, kdf, report.progress_of(worker)});
+            statuses[i] = report.finished(worker, item, operation, code, platform::last_failure_cause());
+        }
+    });
+    const auto failed = std::ranges::find_if(statuses, [](int status) { return status != 0; });
+    return failed == statuses.end() ? 0 : *failed;
+}
+
+} // namespace sorvane::cli

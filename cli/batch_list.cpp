@@ -1,0 +1,123 @@
+#include "batch_list.h"
+
+#include "console.h"
+#include "output_names.h"
+#include "platform/platform.h"
+
+#include <map>
+
+namespace sorvane::cli {
+namespace {
+
+class ListMaker {
+public:
+    explicit ListMaker(const Invocation& invocation)
+        : naming_{invocation.command == Command::encrypt_file, invocation.suffix, invocation.output_dir},
+          recursive_(invocation.recursive)
+    {
+    }
+
+    void add_operand(const std::string& operand)
+    {
+        const Entry entry = entry_at(operand);
+        if (recursive_ && entry.kind == EntryKind::folder)
+            add_folder(operand, last_part(operand));
+        else
+            add_file(operand, last_part(operand), entry.size);
+    }
+
+    BatchList finish()
+    {
+        refuse_clashing_outputs();
+        return std::move(list_);
+    }
+
+private:
+    void add_file(const std::string& input, const std::string& below, std::uint64_t size)
+    {
+        BatchItem item;
+        item.input = input;
+        item.size = size;
+        if (const auto output = output_name(naming_, input, below))
+            item.output = *output;
+        else
+            refuse(item, result_input_unopenable, "Name does not end in " + *naming_.suffix);
+        list_.items.push_back(std::move(item));
+    }
+
+    // Links are never followed, so the walk stays inside the tree and cannot loop.
+    void add_folder(const std::string& folder, const std::string& below)
+    {
+        platform::clear_failure_cause();
+        const auto entries = folder_entries(folder);
+        if (!entries) {
+            BatchItem item;
+            item.input = folder;
+            refuse(item, result_input_unopenable, platform::last_failure_cause());
+            list_.items.push_back(std::move(item));
+            return;
+        }
+        for (const Entry& entry : *entries) {
+            const std::string path = joined(folder, entry.name);
+            const std::string path_below = joined(below, entry.name);
+            switch (entry.kind) {
+            case EntryKind::folder:
+                add_folder(path, path_below);
+                break;
+            case EntryKind::regular:
+            case EntryKind::missing: // gone since the listing: reported as missing
+                // Decrypting a tree means its encrypted files; the others are left alone.
+                if (naming_.encrypting || !naming_.suffix || carries_suffix(entry.name, *naming_.suffix))
+                    add_file(path, path_below, entry.size);
+                break;
+            case EntryKind::link:
+                list_.skipped.push_back("sorvane: skipped " + path + ": Is a symbolic link\n");
+                break;
+            case EntryKind::other:
+                list_.skipped.push_back("sorvane: skipped " + path + ": Not a regular file\n");
+                break;
+            }
+        }
+    }
+
+    static void refuse(BatchItem& item, std::int32_t code, std::string cause)
+    {
+        item.refusal = code;
+        item.refusal_cause = std::move(cause);
+    }
+
+    void refuse_clashing_outputs()
+    {
+        std::map<std::string, std::size_t> inputs;
+        for (std::size_t i = 0; i < list_.items.size(); ++i)
+            inputs.emplace(list_.items[i].input, i);
+        std::map<std::string, std::size_t> outputs;
+        for (std::size_t i = 0; i < list_.items.size(); ++i) {
+            BatchItem& item = list_.items[i];
+            if (item.refusal != result_success)
+                continue;
+            const auto input = inputs.find(item.output);
+            const auto [output, first] = outputs.emplace(item.output, i);
+            if (input != inputs.end() && input->second != i)
+                refuse(item, result_output_failed, "Is another FILE of this run");
+            else if (!first)
+                refuse(item, result_output_failed, "Is also the output of " + list_.items[output->second].input);
+        }
+    }
+
+    OutputNaming naming_;
+    bool recursive_;
+    BatchList list_;
+};
+
+} // namespace
+
+BatchList batch_list(const Invocation& invocation)
+{
+    ListMaker maker(invocation);
+    for (const std::string& operand : invocation.operands)
+        maker.add_operand(operand);
+    return maker.finish();
+}
+
+} // namespace sorvane::cli

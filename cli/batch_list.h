@@ -1,0 +1,32 @@
+#pragma once
+// The files that encrypt-file and decrypt-file do when given several: the FILEs named,
+// with the folders among them walked under -r, each paired with its output.
+#include "command_line.h"
+#include "result_codes.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sorvane::cli {
+
+struct BatchItem {
+    std::string input;
+    std::string output;
+    std::uint64_t size = 0; // as listed, for the progress bar
+    // An item that must not be done fails with this code and cause instead.
+    std::int32_t refusal = result_success;
+    std::string refusal_cause;
+};
+
+struct BatchList {
+    std::vector<BatchItem> items;
+    std::vector<std::string> skipped; // lines telling of entries left out of a walk
+};
+
+// The list in the order given, a folder's entries sorted by name. An output that is
+// another item's input, or another item's output too, is refused: doing both would lose
+// a file. Names are compared as given.
+BatchList batch_list(const Invocation& invocation);
+
+} // namespace sorvane::cli
