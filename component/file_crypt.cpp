@@ -5,7 +5,7 @@
 // The output takes the place of OutPath only when it is complete: after any failure,
 // or an interruption, OutPath holds what it held before (see platform::PendingOutput).
 #include "cipher_setup.h"
-#include "file_block.h"
+#include "pipeline.h"
 #include "platform/platform.h"
 #include "secret_bytes.h"
 #include "sorvane.h"
@@ -13,6 +13,16 @@
 #include <cstring>
 
 namespace sorvane {
+namespace {
+
+// Measured on 1 GiB: encryption, one CBC chain, is bound by the engine and gains from
+// large pieces; decryption runs at memory speed, where smaller pieces stay in cache.
+PipelineShape pipeline_shape(CryptDirection direction)
+{
+    return direction == CryptDirection::encrypt ? PipelineShape{1 << 20, 4} : PipelineShape{256 << 10, 4};
+}
+
+} // namespace
 
 std::int32_t TSorvane::EncryptFile(std::u16string_view Key, std::u16string_view InPath, std::u16string_view OutPath,
                                    const Progress& progress)
@@ -71,20 +81,23 @@ std::int32_t TSorvane::CryptFile(std::u16string_view key, const platform::Native
 
     const std::uint64_t total = progress ? input->size().value_or(0) : 0;
     std::uint64_t done = direction == CryptDirection::decrypt ? 32 : 0;
-    SecretBytes block(file_block_size);
-    for (;;) {
-        const auto got = input->read(block.data(), block.size());
-        if (!got)
+    ReadAhead input_pieces(reader_of(*input), pipeline_shape(direction));
+    WriteBehind output_pieces(writer_of(*output), pipeline_shape(direction));
+    do {
+        const auto piece = input_pieces.next();
+        if (!piece)
             return result_input_unopenable;
-        crypt_in_place(cipher, direction, block.data(), *got);
-        if (!output->write(block.data(), *got))
+        const auto crypted = output_pieces.buffer(piece->size());
+        if (!crypted)
             return result_output_failed;
-        done += *got;
+        crypt(cipher, direction, piece->data(), crypted->data(), piece->size());
+        output_pieces.queue(piece->size());
+        done += piece->size();
         if (progress)
             progress(done, total);
-        if (*got < block.size())
-            break;
-    }
+    } while (!input_pieces.at_end());
+    if (!output_pieces.finish())
+        return result_output_failed;
     input->close();
     return output->commit() ? result_success : result_output_failed;
 }

@@ -3,6 +3,7 @@
 #include "format2/stream.h"
 #include "format2/text.h"
 #include "legacy_reader.h"
+#include "pipeline.h"
 #include "platform/platform.h"
 #include "secret_bytes.h"
 #include "text/utf.h"
@@ -59,15 +60,8 @@ private:
     std::string bytes_;
 };
 
-format2::Reader reader_of(File& input)
-{
-    return [&input](std::span<std::uint8_t> buffer) { return input.read(buffer.data(), buffer.size()); };
-}
-
-format2::Writer writer_of(PendingOutput& output)
-{
-    return [&output](std::span<const std::uint8_t> data) { return output.write(data.data(), data.size()); };
-}
+// Format-2 work copies through 64 KiB chunks; pieces of 1 MiB measured best both ways.
+constexpr PipelineShape vault_pipeline_shape{1 << 20, 4};
 
 // Runs `seal` from the open input into a pending output at `out_path`, which takes the
 // path's place only when `seal` succeeded.
@@ -78,8 +72,12 @@ std::int32_t into_pending_output(File& input, const platform::NativePath& out_pa
     auto output = PendingOutput::begin(out_path, input, input_at_path);
     if (!output)
         return result_output_failed;
-    if (const Status status = seal(writer_of(*output)); status != Status::ok)
+    WriteBehind pieces(writer_of(*output), vault_pipeline_shape);
+    const format2::Writer writer = [&pieces](std::span<const std::uint8_t> data) { return pieces.write(data); };
+    if (const Status status = seal(writer); status != Status::ok)
         return result_of(status);
+    if (!pieces.finish())
+        return result_output_failed;
     input.close(); // a replaced input must be closed before its name can be taken
     return output->commit() ? result_success : result_output_failed;
 }
@@ -103,8 +101,10 @@ std::int32_t crypt_file(std::u16string_view key, const platform::NativePath& in_
                         const platform::NativePath& out_path, const Codec& codec)
 {
     return with_input(key, in_path, [&](File& input, std::span<const std::uint8_t> key_bytes) {
+        ReadAhead pieces(reader_of(input), vault_pipeline_shape);
+        const format2::Reader reader = [&pieces](std::span<std::uint8_t> buffer) { return pieces.read(buffer); };
         return into_pending_output(input, out_path, PendingOutput::InputAtPath::refuse,
-                                   [&](const auto& writer) { return codec(key_bytes, reader_of(input), writer); });
+                                   [&](const auto& writer) { return codec(key_bytes, reader, writer); });
     });
 }
 

@@ -1,0 +1,270 @@
+#include "pipeline.h"
+
+#include "file_block.h"
+
+#include <algorithm>
+#include <cstring>
+#include <system_error>
+
+namespace sorvane {
+namespace {
+
+// Pieces are allocated when first used, so that a short input pays only for what it uses.
+std::span<std::uint8_t> room_in(std::unique_ptr<SecretBytes>& bytes, std::size_t size)
+{
+    if (!bytes || bytes->size() < size)
+        bytes = std::make_unique<SecretBytes>(size);
+    return {bytes->data(), size};
+}
+
+// A source or sink that throws has failed; the exception must not end a worker thread.
+template <class Call>
+auto failing_as(decltype(std::declval<Call>()()) failure, const Call& call) noexcept
+{
+    try {
+        return call();
+    } catch (...) {
+        return failure;
+    }
+}
+
+} // namespace
+
+ReadAhead::ReadAhead(format2::Reader source, PipelineShape shape)
+    : source_(std::move(source)), shape_(shape), ring_(shape.depth)
+{
+}
+
+ReadAhead::~ReadAhead()
+{
+    {
+        const std::lock_guard hold(lock_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+ReadAhead::Piece& ReadAhead::fill(Piece& piece)
+{
+    const auto room = room_in(piece.bytes, piece.bytes ? piece.bytes->size() : shape_.piece_size);
+    piece.size = 0;
+    piece.failed = false;
+    while (piece.size < room.size()) {
+        const auto got = failing_as(std::optional<std::size_t>{}, [&] { return source_(room.subspan(piece.size)); });
+        if (!got || *got > room.size() - piece.size) {
+            piece.failed = true;
+            break;
+        }
+        if (*got == 0)
+            break;
+        piece.size += *got;
+    }
+    return piece;
+}
+
+std::optional<std::span<std::uint8_t>> ReadAhead::hand_over(const Piece& piece)
+{
+    failed_ = piece.failed;
+    ended_ = piece.failed || piece.size < piece.bytes->size();
+    if (failed_)
+        return std::nullopt;
+    return std::span(piece.bytes->data(), piece.size);
+}
+
+bool ReadAhead::start_thread()
+{
+    try {
+        for (auto& piece : ring_)
+            room_in(piece.bytes, shape_.piece_size);
+        thread_ = std::thread([this] { run(); });
+        return true;
+    } catch (const std::exception&) { // no thread or no memory for the ring: read here instead
+        return false;
+    }
+}
+
+std::optional<std::span<std::uint8_t>> ReadAhead::next()
+{
+    if (failed_)
+        return std::nullopt;
+    if (ended_)
+        return std::span<std::uint8_t>{};
+    if (!given_first_) {
+        given_first_ = true;
+        first_.bytes = std::make_unique<SecretBytes>(std::min(file_block_size, shape_.piece_size));
+        return hand_over(fill(first_));
+    }
+    if (!thread_.joinable() && !start_thread())
+        return hand_over(fill(first_));
+    std::unique_lock hold(lock_);
+    if (holding_) {
+        ++consumed_;
+        changed_.notify_all();
+    }
+    changed_.wait(hold, [&] { return produced_ > consumed_; });
+    holding_ = true;
+    return hand_over(ring_[consumed_ % ring_.size()]);
+}
+
+void ReadAhead::run()
+{
+    for (std::uint64_t index = 0;; ++index) {
+        {
+            std::unique_lock hold(lock_);
+            changed_.wait(hold, [&] { return stopping_ || index - consumed_ < ring_.size(); });
+            if (stopping_)
+                return;
+        }
+        const Piece& piece = fill(ring_[index % ring_.size()]);
+        const bool last = piece.failed || piece.size < piece.bytes->size();
+        {
+            const std::lock_guard hold(lock_);
+            ++produced_;
+        }
+        changed_.notify_all();
+        if (last)
+            return;
+    }
+}
+
+std::optional<std::size_t> ReadAhead::read(std::span<std::uint8_t> buffer)
+{
+    while (unread_.empty()) {
+        const auto piece = next();
+        if (!piece)
+            return std::nullopt;
+        if (piece->empty())
+            return 0;
+        unread_ = *piece;
+    }
+    const std::size_t count = std::min(buffer.size(), unread_.size());
+    std::memcpy(buffer.data(), unread_.data(), count);
+    unread_ = unread_.subspan(count);
+    return count;
+}
+
+WriteBehind::WriteBehind(format2::Writer sink, PipelineShape shape)
+    : sink_(std::move(sink)), shape_(shape), ring_(shape.depth)
+{
+}
+
+WriteBehind::~WriteBehind()
+{
+    {
+        const std::lock_guard hold(lock_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+bool WriteBehind::start_thread()
+{
+    try {
+        thread_ = std::thread([this] { run(); });
+        return true;
+    } catch (const std::system_error&) { // write here instead
+        return false;
+    }
+}
+
+// Writes the oldest queued piece; called with the lock held, which it lets go meanwhile.
+bool WriteBehind::write_oldest(std::unique_lock<std::mutex>& hold)
+{
+    const Piece& piece = ring_[written_ % ring_.size()];
+    const std::span<const std::uint8_t> data(piece.bytes->data(), piece.size);
+    hold.unlock();
+    const bool written = failing_as(false, [&] { return sink_(data); });
+    hold.lock();
+    if (written)
+        ++written_;
+    else
+        failed_ = true;
+    changed_.notify_all();
+    return written;
+}
+
+std::optional<std::span<std::uint8_t>> WriteBehind::buffer(std::size_t size)
+{
+    std::unique_lock hold(lock_);
+    if (queued_ > written_ && !thread_.joinable() && !start_thread())
+        write_oldest(hold);
+    changed_.wait(hold, [&] { return failed_ || queued_ - written_ < ring_.size(); });
+    if (failed_)
+        return std::nullopt;
+    return room_in(ring_[queued_ % ring_.size()].bytes, size);
+}
+
+void WriteBehind::queue(std::size_t size)
+{
+    {
+        const std::lock_guard hold(lock_);
+        ring_[queued_ % ring_.size()].size = size;
+        ++queued_;
+    }
+    changed_.notify_all();
+}
+
+bool WriteBehind::write(std::span<const std::uint8_t> data)
+{
+    while (!data.empty()) {
+        if (filling_.empty()) {
+            const auto piece = buffer(shape_.piece_size);
+            if (!piece)
+                return false;
+            filling_ = *piece;
+            filled_ = 0;
+        }
+        const std::size_t count = std::min(data.size(), filling_.size() - filled_);
+        std::memcpy(filling_.data() + filled_, data.data(), count);
+        filled_ += count;
+        data = data.subspan(count);
+        if (filled_ == filling_.size()) {
+            queue(filled_);
+            filling_ = {};
+        }
+    }
+    return true;
+}
+
+bool WriteBehind::finish()
+{
+    if (!filling_.empty()) {
+        queue(filled_);
+        filling_ = {};
+    }
+    std::unique_lock hold(lock_);
+    closing_ = true;
+    changed_.notify_all();
+    if (!thread_.joinable()) {
+        while (!failed_ && written_ < queued_)
+            write_oldest(hold);
+    }
+    changed_.wait(hold, [&] { return failed_ || written_ == queued_; });
+    return !failed_;
+}
+
+void WriteBehind::run()
+{
+    std::unique_lock hold(lock_);
+    for (;;) {
+        changed_.wait(hold, [&] { return stopping_ || closing_ || queued_ > written_; });
+        if (stopping_ || written_ == queued_ || !write_oldest(hold))
+            return;
+    }
+}
+
+format2::Reader reader_of(platform::File& input)
+{
+    return [&input](std::span<std::uint8_t> buffer) { return input.read(buffer.data(), buffer.size()); };
+}
+
+format2::Writer writer_of(platform::PendingOutput& output)
+{
+    return [&output](std::span<const std::uint8_t> data) { return output.write(data.data(), data.size()); };
+}
+
+} // namespace sorvane
