@@ -30,20 +30,20 @@ auto failing_as(decltype(std::declval<Call>()()) failure, const Call& call) noex
 
 } // namespace
 
+StageThread::~StageThread()
+{
+    {
+        const std::lock_guard hold(lock);
+        stopping = true;
+    }
+    changed.notify_all();
+    if (thread.joinable())
+        thread.join();
+}
+
 ReadAhead::ReadAhead(format2::Reader source, PipelineShape shape)
     : source_(std::move(source)), shape_(shape), ring_(shape.depth)
 {
-}
-
-ReadAhead::~ReadAhead()
-{
-    {
-        const std::lock_guard hold(lock_);
-        stopping_ = true;
-    }
-    changed_.notify_all();
-    if (thread_.joinable())
-        thread_.join();
 }
 
 ReadAhead::Piece& ReadAhead::fill(Piece& piece)
@@ -78,7 +78,7 @@ bool ReadAhead::start_thread()
     try {
         for (auto& piece : ring_)
             room_in(piece.bytes, shape_.piece_size);
-        thread_ = std::thread([this] { run(); });
+        stage_.thread = std::thread([this] { run(); });
         return true;
     } catch (const std::exception&) { // no thread or no memory for the ring: read here instead
         return false;
@@ -96,14 +96,14 @@ std::optional<std::span<std::uint8_t>> ReadAhead::next()
         first_.bytes = std::make_unique<SecretBytes>(std::min(file_block_size, shape_.piece_size));
         return hand_over(fill(first_));
     }
-    if (!thread_.joinable() && !start_thread())
+    if (!stage_.thread.joinable() && !start_thread())
         return hand_over(fill(first_));
-    std::unique_lock hold(lock_);
+    std::unique_lock hold(stage_.lock);
     if (holding_) {
         ++consumed_;
-        changed_.notify_all();
+        stage_.changed.notify_all();
     }
-    changed_.wait(hold, [&] { return produced_ > consumed_; });
+    stage_.changed.wait(hold, [&] { return produced_ > consumed_; });
     holding_ = true;
     return hand_over(ring_[consumed_ % ring_.size()]);
 }
@@ -112,18 +112,18 @@ void ReadAhead::run()
 {
     for (std::uint64_t index = 0;; ++index) {
         {
-            std::unique_lock hold(lock_);
-            changed_.wait(hold, [&] { return stopping_ || index - consumed_ < ring_.size(); });
-            if (stopping_)
+            std::unique_lock hold(stage_.lock);
+            stage_.changed.wait(hold, [&] { return stage_.stopping || index - consumed_ < ring_.size(); });
+            if (stage_.stopping)
                 return;
         }
         const Piece& piece = fill(ring_[index % ring_.size()]);
         const bool last = piece.failed || piece.size < piece.bytes->size();
         {
-            const std::lock_guard hold(lock_);
+            const std::lock_guard hold(stage_.lock);
             ++produced_;
         }
-        changed_.notify_all();
+        stage_.changed.notify_all();
         if (last)
             return;
     }
@@ -150,21 +150,10 @@ WriteBehind::WriteBehind(format2::Writer sink, PipelineShape shape)
 {
 }
 
-WriteBehind::~WriteBehind()
-{
-    {
-        const std::lock_guard hold(lock_);
-        stopping_ = true;
-    }
-    changed_.notify_all();
-    if (thread_.joinable())
-        thread_.join();
-}
-
 bool WriteBehind::start_thread()
 {
     try {
-        thread_ = std::thread([this] { run(); });
+        stage_.thread = std::thread([this] { run(); });
         return true;
     } catch (const std::system_error&) { // write here instead
         return false;
@@ -183,16 +172,16 @@ bool WriteBehind::write_oldest(std::unique_lock<std::mutex>& hold)
         ++written_;
     else
         failed_ = true;
-    changed_.notify_all();
+    stage_.changed.notify_all();
     return written;
 }
 
 std::optional<std::span<std::uint8_t>> WriteBehind::buffer(std::size_t size)
 {
-    std::unique_lock hold(lock_);
-    if (queued_ > written_ && !thread_.joinable() && !start_thread())
+    std::unique_lock hold(stage_.lock);
+    if (queued_ > written_ && !stage_.thread.joinable() && !start_thread())
         write_oldest(hold);
-    changed_.wait(hold, [&] { return failed_ || queued_ - written_ < ring_.size(); });
+    stage_.changed.wait(hold, [&] { return failed_ || queued_ - written_ < ring_.size(); });
     if (failed_)
         return std::nullopt;
     return room_in(ring_[queued_ % ring_.size()].bytes, size);
@@ -201,11 +190,11 @@ std::optional<std::span<std::uint8_t>> WriteBehind::buffer(std::size_t size)
 void WriteBehind::queue(std::size_t size)
 {
     {
-        const std::lock_guard hold(lock_);
+        const std::lock_guard hold(stage_.lock);
         ring_[queued_ % ring_.size()].size = size;
         ++queued_;
     }
-    changed_.notify_all();
+    stage_.changed.notify_all();
 }
 
 bool WriteBehind::write(std::span<const std::uint8_t> data)
@@ -236,23 +225,23 @@ bool WriteBehind::finish()
         queue(filled_);
         filling_ = {};
     }
-    std::unique_lock hold(lock_);
+    std::unique_lock hold(stage_.lock);
     closing_ = true;
-    changed_.notify_all();
-    if (!thread_.joinable()) {
+    stage_.changed.notify_all();
+    if (!stage_.thread.joinable()) {
         while (!failed_ && written_ < queued_)
             write_oldest(hold);
     }
-    changed_.wait(hold, [&] { return failed_ || written_ == queued_; });
+    stage_.changed.wait(hold, [&] { return failed_ || written_ == queued_; });
     return !failed_;
 }
 
 void WriteBehind::run()
 {
-    std::unique_lock hold(lock_);
+    std::unique_lock hold(stage_.lock);
     for (;;) {
-        changed_.wait(hold, [&] { return stopping_ || closing_ || queued_ > written_; });
-        if (stopping_ || written_ == queued_ || !write_oldest(hold))
+        stage_.changed.wait(hold, [&] { return stage_.stopping || closing_ || queued_ > written_; });
+        if (stage_.stopping || written_ == queued_ || !write_oldest(hold))
             return;
     }
 }

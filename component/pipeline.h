@@ -30,6 +30,21 @@ struct PipelineShape {
     std::size_t depth;
 };
 
+// A stage's thread and what it shares with the caller. Destroyed first (it is its
+// owner's last member), it stops the thread and waits for it before anything the
+// thread uses goes.
+struct StageThread {
+    StageThread() = default;
+    StageThread(const StageThread&) = delete;
+    StageThread& operator=(const StageThread&) = delete;
+    ~StageThread();
+
+    std::mutex lock;
+    std::condition_variable changed;
+    bool stopping = false;
+    std::thread thread;
+};
+
 // A source read ahead of its caller.
 class ReadAhead {
 public:
@@ -37,7 +52,7 @@ public:
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
     // Stops the reader thread, whatever it was doing, and waits for it.
-    ~ReadAhead();
+    ~ReadAhead() = default;
 
     // The next piece: whole unless the input ends within it, empty at the end, nothing
     // when reading failed. The caller may change it; it stays valid until the next call.
@@ -69,12 +84,9 @@ private:
     bool holding_ = false; // the caller has ring piece `consumed_`
     std::span<std::uint8_t> unread_; // what read() has not copied out yet
 
-    std::mutex lock_;
-    std::condition_variable changed_;
     std::uint64_t produced_ = 0; // ring pieces the thread has filled
     std::uint64_t consumed_ = 0; // ring pieces the caller has given back
-    bool stopping_ = false;
-    std::thread thread_;
+    StageThread stage_;
 };
 
 // A sink written behind its caller. What is queued reaches the sink in order.
@@ -84,7 +96,7 @@ public:
     WriteBehind(const WriteBehind&) = delete;
     WriteBehind& operator=(const WriteBehind&) = delete;
     // Stops the writer thread and waits for it; what was still queued is dropped.
-    ~WriteBehind();
+    ~WriteBehind() = default;
 
     // A piece of `size` bytes (at most the piece size) to fill and then queue(); nothing
     // once writing has failed.
@@ -111,14 +123,11 @@ private:
     std::span<std::uint8_t> filling_; // the piece write() is filling
     std::size_t filled_ = 0;
 
-    std::mutex lock_;
-    std::condition_variable changed_;
     std::uint64_t queued_ = 0;
     std::uint64_t written_ = 0;
     bool failed_ = false;
     bool closing_ = false; // nothing more will be queued
-    bool stopping_ = false;
-    std::thread thread_;
+    StageThread stage_;
 };
 
 // The platform's files as format2 streams.
