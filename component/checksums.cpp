@@ -7,12 +7,6 @@
 #include "sorvane.h"
 
 namespace sorvane {
-namespace {
-
-// Measured on 1 GiB: the hash is bound by the engine; large pieces cut system time.
-constexpr PipelineShape checksum_pipeline_shape{1 << 20, 4};
-
-} // namespace
 
 std::u16string TSorvane::StringChecksum(std::u16string_view InString)
 {
@@ -37,7 +31,7 @@ std::u16string TSorvane::FileChecksum(const platform::NativePath& InPath, const 
     std::uint64_t done = 0;
     TCE_sha256 hash;
     hash.Init();
-    ReadAhead pieces(reader_of(*file), checksum_pipeline_shape);
+    ReadAhead pieces(reader_of(*file), file_pipeline_shape);
     do {
         const auto piece = pieces.next();
         if (!piece)

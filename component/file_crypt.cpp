@@ -13,16 +13,6 @@
 #include <cstring>
 
 namespace sorvane {
-namespace {
-
-// Measured on 1 GiB: encryption, one CBC chain, is bound by the engine and gains from
-// large pieces; decryption runs at memory speed, where smaller pieces stay in cache.
-PipelineShape pipeline_shape(CryptDirection direction)
-{
-    return direction == CryptDirection::encrypt ? PipelineShape{1 << 20, 4} : PipelineShape{256 << 10, 4};
-}
-
-} // namespace
 
 std::int32_t TSorvane::EncryptFile(std::u16string_view Key, std::u16string_view InPath, std::u16string_view OutPath,
                                    const Progress& progress)
@@ -81,8 +71,8 @@ std::int32_t TSorvane::CryptFile(std::u16string_view key, const platform::Native
 
     const std::uint64_t total = progress ? input->size().value_or(0) : 0;
     std::uint64_t done = direction == CryptDirection::decrypt ? 32 : 0;
-    ReadAhead input_pieces(reader_of(*input), pipeline_shape(direction));
-    WriteBehind output_pieces(writer_of(*output), pipeline_shape(direction));
+    ReadAhead input_pieces(reader_of(*input), file_pipeline_shape);
+    WriteBehind output_pieces(writer_of(*output), file_pipeline_shape);
     do {
         const auto piece = input_pieces.next();
         if (!piece)

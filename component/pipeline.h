@@ -30,6 +30,11 @@ struct PipelineShape {
     std::size_t depth;
 };
 
+// For file operations. Measured on 1 GiB against 256 KiB pieces, 1 MiB ones were as
+// fast or faster for encryption, decryption and checksums alike (fewer system calls),
+// and 4 of them keep each stage busy while another waits. A ring is then 4 MiB.
+inline constexpr PipelineShape file_pipeline_shape{1 << 20, 4};
+
 // A stage's thread and what it shares with the caller. Destroyed first (it is its
 // owner's last member), it stops the thread and waits for it before anything the
 // thread uses goes.

@@ -60,9 +60,6 @@ private:
     std::string bytes_;
 };
 
-// Format-2 work copies through 64 KiB chunks; pieces of 1 MiB measured best both ways.
-constexpr PipelineShape vault_pipeline_shape{1 << 20, 4};
-
 // Runs `seal` from the open input into a pending output at `out_path`, which takes the
 // path's place only when `seal` succeeded.
 template <class Seal>
@@ -72,7 +69,7 @@ std::int32_t into_pending_output(File& input, const platform::NativePath& out_pa
     auto output = PendingOutput::begin(out_path, input, input_at_path);
     if (!output)
         return result_output_failed;
-    WriteBehind pieces(writer_of(*output), vault_pipeline_shape);
+    WriteBehind pieces(writer_of(*output), file_pipeline_shape);
     const format2::Writer writer = [&pieces](std::span<const std::uint8_t> data) { return pieces.write(data); };
     if (const Status status = seal(writer); status != Status::ok)
         return result_of(status);
@@ -101,7 +98,7 @@ std::int32_t crypt_file(std::u16string_view key, const platform::NativePath& in_
                         const platform::NativePath& out_path, const Codec& codec)
 {
     return with_input(key, in_path, [&](File& input, std::span<const std::uint8_t> key_bytes) {
-        ReadAhead pieces(reader_of(input), vault_pipeline_shape);
+        ReadAhead pieces(reader_of(input), file_pipeline_shape);
         const format2::Reader reader = [&pieces](std::span<std::uint8_t> buffer) { return pieces.read(buffer); };
         return into_pending_output(input, out_path, PendingOutput::InputAtPath::refuse,
                                    [&](const auto& writer) { return codec(key_bytes, reader, writer); });
