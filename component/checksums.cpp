@@ -31,7 +31,7 @@ std::u16string TSorvane::FileChecksum(const platform::NativePath& InPath, const 
     std::uint64_t done = 0;
     TCE_sha256 hash;
     hash.Init();
-    ReadAhead pieces(reader_of(*file), file_pipeline_shape);
+    ReadAhead pieces(reader_of(*file), file_pipeline_shape, file->size());
     do {
         const auto piece = pieces.next();
         if (!piece)

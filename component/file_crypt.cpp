@@ -71,7 +71,7 @@ std::int32_t TSorvane::CryptFile(std::u16string_view key, const platform::Native
 
     const std::uint64_t total = progress ? input->size().value_or(0) : 0;
     std::uint64_t done = direction == CryptDirection::decrypt ? 32 : 0;
-    ReadAhead input_pieces(reader_of(*input), file_pipeline_shape);
+    ReadAhead input_pieces(reader_of(*input), file_pipeline_shape, input->size());
     WriteBehind output_pieces(writer_of(*output), file_pipeline_shape);
     do {
         const auto piece = input_pieces.next();

@@ -28,6 +28,17 @@ auto failing_as(decltype(std::declval<Call>()()) failure, const Call& call) noex
     }
 }
 
+// Whole 4096-byte blocks keep a CBC chain intact should the input be longer than
+// expected; one byte more than expected lets the first read see the end.
+std::size_t first_piece_size(PipelineShape shape, std::optional<std::uint64_t> expected_size)
+{
+    constexpr std::uint64_t block = 4096;
+    const std::uint64_t largest = std::min(file_block_size, shape.piece_size);
+    if (!expected_size || *expected_size >= largest)
+        return static_cast<std::size_t>(largest);
+    return static_cast<std::size_t>(std::min(largest, (*expected_size + block) / block * block));
+}
+
 } // namespace
 
 StageThread::~StageThread()
@@ -41,8 +52,9 @@ StageThread::~StageThread()
         thread.join();
 }
 
-ReadAhead::ReadAhead(format2::Reader source, PipelineShape shape)
-    : source_(std::move(source)), shape_(shape), ring_(shape.depth)
+ReadAhead::ReadAhead(format2::Reader source, PipelineShape shape, std::optional<std::uint64_t> expected_size)
+    : source_(std::move(source)), shape_(shape), first_size_(first_piece_size(shape, expected_size)),
+      ring_(shape.depth)
 {
 }
 
@@ -93,7 +105,7 @@ std::optional<std::span<std::uint8_t>> ReadAhead::next()
         return std::span<std::uint8_t>{};
     if (!given_first_) {
         given_first_ = true;
-        first_.bytes = std::make_unique<SecretBytes>(std::min(file_block_size, shape_.piece_size));
+        first_.bytes = std::make_unique<SecretBytes>(first_size_);
         return hand_over(fill(first_));
     }
     if (!stage_.thread.joinable() && !start_thread())

@@ -53,7 +53,9 @@ struct StageThread {
 // A source read ahead of its caller.
 class ReadAhead {
 public:
-    ReadAhead(format2::Reader source, PipelineShape shape);
+    // `expected_size`, when the source knows it, keeps the first piece no larger than a
+    // short input needs.
+    ReadAhead(format2::Reader source, PipelineShape shape, std::optional<std::uint64_t> expected_size = {});
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
     // Stops the reader thread, whatever it was doing, and waits for it.
@@ -61,7 +63,7 @@ public:
 
     // The next piece: whole unless the input ends within it, empty at the end, nothing
     // when reading failed. The caller may change it; it stays valid until the next call.
-    // The first piece is small (the file block size at most).
+    // The first piece is small (the file block size at most, a multiple of 4096 bytes).
     std::optional<std::span<std::uint8_t>> next();
     // True once the piece that ended the input has been given.
     bool at_end() const { return ended_; }
@@ -81,6 +83,7 @@ private:
 
     format2::Reader source_;
     const PipelineShape shape_;
+    const std::size_t first_size_;
     Piece first_; // read by the caller: a small input needs no thread
     std::vector<Piece> ring_;
     bool ended_ = false;

@@ -98,7 +98,7 @@ std::int32_t crypt_file(std::u16string_view key, const platform::NativePath& in_
                         const platform::NativePath& out_path, const Codec& codec)
 {
     return with_input(key, in_path, [&](File& input, std::span<const std::uint8_t> key_bytes) {
-        ReadAhead pieces(reader_of(input), file_pipeline_shape);
+        ReadAhead pieces(reader_of(input), file_pipeline_shape, input.size());
         const format2::Reader reader = [&pieces](std::span<std::uint8_t> buffer) { return pieces.read(buffer); };
         return into_pending_output(input, out_path, PendingOutput::InputAtPath::refuse,
                                    [&](const auto& writer) { return codec(key_bytes, reader, writer); });

@@ -91,6 +91,40 @@ TEST(ReadAhead, ReadsAsAStreamInAnySizes)
     }
 }
 
+struct ExpectedSizeCase {
+    std::uint64_t expected;
+    std::size_t length; // may differ: a file can change between its size and its reading
+    std::size_t first_piece;
+};
+
+const ExpectedSizeCase expected_size_cases[] = {
+    {1024, 1024, 4096},     // a short input takes one small read: no thread, no large piece
+    {4096, 4096, 8192},     // one byte over, so that the first read already sees the end
+    {0, 0, 4096},
+    {1024, 50000, 4096},    // grown since: whole blocks first, then the rest in order
+    {200000, 300000, 65536}, // at most the usual first piece
+};
+
+TEST(ReadAhead, ExpectedSizeOnlyShortensTheFirstPiece)
+{
+    for (const auto& c : expected_size_cases) {
+        SCOPED_TRACE(c.length);
+        const Bytes input = pattern_bytes(c.length, 6);
+        ReadAhead pieces(stingy_source(input, 999), {1 << 20, 2}, c.expected);
+        const auto first = pieces.next();
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->size(), std::min(c.first_piece, c.length));
+        EXPECT_EQ(pieces.at_end(), c.length < c.first_piece);
+        Bytes joined(reinterpret_cast<const char*>(first->data()), first->size());
+        while (!pieces.at_end()) {
+            const auto piece = pieces.next();
+            ASSERT_TRUE(piece);
+            joined.append(reinterpret_cast<const char*>(piece->data()), piece->size());
+        }
+        EXPECT_EQ(joined, input);
+    }
+}
+
 TEST(ReadAhead, FailureComesAfterTheGoodPiecesAndStays)
 {
     const Bytes input = pattern_bytes(1 << 20, 3);
