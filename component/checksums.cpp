@@ -1,10 +1,11 @@
 // StringChecksum and FileChecksum: the SHA-256 digest as hex or byte text, or an empty
 // string when there is nothing to report (an empty text, a file that cannot be read).
-#include "file_block.h"
+#include "pipeline.h"
 #include "platform/platform.h"
 #include "secret_bytes.h"
 #include "sha256.h"
 #include "sorvane.h"
+#include "stream_crypt.h"
 
 namespace sorvane {
 
@@ -31,18 +32,16 @@ std::u16string TSorvane::FileChecksum(const platform::NativePath& InPath, const 
     std::uint64_t done = 0;
     TCE_sha256 hash;
     hash.Init();
-    SecretBytes block(file_block_size);
-    for (;;) {
-        const auto got = file->read(block.data(), block.size());
-        if (!got)
+    ReadAhead pieces(reader_of(*file), file_pipeline_shape, file->size());
+    do {
+        const auto piece = pieces.next();
+        if (!piece)
             return {}; // a checksum of part of the file would be a wrong answer
-        hash.Update(block.data(), static_cast<std::uint32_t>(*got));
-        done += *got;
+        hash.Update(piece->data(), static_cast<std::uint32_t>(piece->size()));
+        done += piece->size();
         if (progress)
             progress(done, total);
-        if (*got < block.size())
-            break;
-    }
+    } while (!pieces.at_end());
     file->close();
     const ZeroOnExit forget_digest(digest_.data(), digest_.size());
     hash.Final(digest_.data());

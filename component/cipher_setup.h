@@ -21,7 +21,14 @@ void digest_of_8bit_form(std::u16string_view text, KeyDigest& digest);
 // an encrypted file starts with. The cipher's chain then starts afresh for the body.
 void key_file_cipher(TCE_rijndael& cipher, std::u16string_view key, KeyDigest& check);
 
-// CBC in place over any length, continuing the cipher's chain.
-void crypt_in_place(TCE_rijndael& cipher, CryptDirection direction, std::uint8_t* data, std::size_t size);
+// CBC over any length from `in` to `out` (which may be the same), continuing the
+// cipher's chain.
+void crypt(TCE_rijndael& cipher, CryptDirection direction, const std::uint8_t* in, std::uint8_t* out,
+           std::size_t size);
+
+inline void crypt_in_place(TCE_rijndael& cipher, CryptDirection direction, std::uint8_t* data, std::size_t size)
+{
+    crypt(cipher, direction, data, data, size);
+}
 
 } // namespace sorvane

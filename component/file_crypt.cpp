@@ -5,10 +5,11 @@
 // The output takes the place of OutPath only when it is complete: after any failure,
 // or an interruption, OutPath holds what it held before (see platform::PendingOutput).
 #include "cipher_setup.h"
-#include "file_block.h"
+#include "pipeline.h"
 #include "platform/platform.h"
 #include "secret_bytes.h"
 #include "sorvane.h"
+#include "stream_crypt.h"
 
 #include <cstring>
 
@@ -71,20 +72,23 @@ std::int32_t TSorvane::CryptFile(std::u16string_view key, const platform::Native
 
     const std::uint64_t total = progress ? input->size().value_or(0) : 0;
     std::uint64_t done = direction == CryptDirection::decrypt ? 32 : 0;
-    SecretBytes block(file_block_size);
-    for (;;) {
-        const auto got = input->read(block.data(), block.size());
-        if (!got)
+    ReadAhead input_pieces(reader_of(*input), file_pipeline_shape, input->size());
+    WriteBehind output_pieces(writer_of(*output), file_pipeline_shape);
+    do {
+        const auto piece = input_pieces.next();
+        if (!piece)
             return result_input_unopenable;
-        crypt_in_place(cipher, direction, block.data(), *got);
-        if (!output->write(block.data(), *got))
+        const auto crypted = output_pieces.buffer(piece->size());
+        if (!crypted)
             return result_output_failed;
-        done += *got;
+        crypt(cipher, direction, piece->data(), crypted->data(), piece->size());
+        output_pieces.queue(piece->size());
+        done += piece->size();
         if (progress)
             progress(done, total);
-        if (*got < block.size())
-            break;
-    }
+    } while (!input_pieces.at_end());
+    if (!output_pieces.finish())
+        return result_output_failed;
     input->close();
     return output->commit() ? result_success : result_output_failed;
 }

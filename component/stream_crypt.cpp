@@ -38,11 +38,19 @@ std::int32_t result_of(Status status)
 
 Reader reader_of(platform::File& input, const Progress& progress)
 {
+    Reader plain = [&input](std::span<std::uint8_t> buffer) { return input.read(buffer.data(), buffer.size()); };
     if (!progress)
-        return [&input](std::span<std::uint8_t> buffer) { return input.read(buffer.data(), buffer.size()); };
-    const std::uint64_t total = input.size().value_or(0);
-    return [&input, progress, total, done = std::uint64_t{0}](std::span<std::uint8_t> buffer) mutable {
-        const auto got = input.read(buffer.data(), buffer.size());
+        return plain;
+    return reporting_progress(std::move(plain), progress, input.size().value_or(0));
+}
+
+Reader reporting_progress(Reader reader, const Progress& progress, std::uint64_t total)
+{
+    if (!progress)
+        return reader;
+    return [reader = std::move(reader), progress, total, done = std::uint64_t{0}](
+               std::span<std::uint8_t> buffer) mutable {
+        const auto got = reader(buffer);
         if (got && *got > 0) {
             done += *got;
             progress(done, total);

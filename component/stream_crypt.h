@@ -22,6 +22,8 @@ std::int32_t result_of(format2::Status status);
 // writer into a pending output.
 Reader reader_of(platform::File& input, const Progress& progress = {});
 Writer writer_of(platform::PendingOutput& output);
+// `reader`, reporting the bytes it gave so far out of `total` after each read.
+Reader reporting_progress(Reader reader, const Progress& progress, std::uint64_t total);
 
 // The legacy format, byte for byte as TSorvane::EncryptFile writes it.
 std::int32_t encrypt_legacy(std::u16string_view key, const Reader& reader, const Writer& writer);

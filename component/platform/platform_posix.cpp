@@ -210,6 +210,27 @@ struct PendingOutput::State {
     std::vector<std::string> made_folders;
     int interrupt_slot = -1; // where an interruption finds the temporary file
     bool committed = false;
+    std::uint64_t written = 0;
+    std::uint64_t writeback_started = 0; // bytes handed to the device so far
+
+    // Starts writing each new stretch to the device as soon as it is complete, so that
+    // commit()'s fsync finds little left to do, and waits for the stretch before the
+    // last, so that dirty pages stay bounded without stalling the writer on the newest.
+    // Only a hint: fsync still decides whether the data is safe.
+    void start_writeback()
+    {
+#ifdef __linux__
+        constexpr std::uint64_t stretch = 8 << 20;
+        while (written - writeback_started >= stretch) {
+            const auto start = static_cast<off64_t>(writeback_started);
+            ::sync_file_range(temporary_fd, start, stretch, SYNC_FILE_RANGE_WRITE);
+            if (writeback_started >= stretch)
+                ::sync_file_range(temporary_fd, start - static_cast<off64_t>(stretch), stretch,
+                                  SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+            writeback_started += stretch;
+        }
+#endif
+    }
 
     ~State()
     {
@@ -302,7 +323,12 @@ std::optional<PendingOutput> PendingOutput::begin_beside(const NativePath& path,
 
 bool PendingOutput::write(const void* buffer, std::size_t size)
 {
-    return write_all(state_->temporary_fd, buffer, size);
+    State& s = *state_;
+    if (!write_all(s.temporary_fd, buffer, size))
+        return false;
+    s.written += size;
+    s.start_writeback();
+    return true;
 }
 
 bool PendingOutput::commit()

@@ -40,7 +40,7 @@ TEST_F(Checksum, MatchesTheStandardsExamples)
 
 TEST_F(Checksum, FileEqualsStringOfItsBytesAcrossBlockBoundaries)
 {
-    for (const std::size_t length : {1, 4095, 4096, 4097, 8192, 65535, 65536, 65537, 131072}) {
+    for (const std::size_t length : {1, 4095, 4096, 4097, 8192, 65535, 65536, 65537, 131072, (5 << 20) + 3}) {
         SCOPED_TRACE(length);
         const Bytes bytes = pattern_bytes(length, static_cast<unsigned>(length));
         write(u"file", bytes);

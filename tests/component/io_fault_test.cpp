@@ -4,6 +4,7 @@
 // could not wipe whole.
 #include "posix_faults.h"
 #include "scratch_folder.h"
+#include "vault.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,39 @@ TEST_F(IoFault, BrokenReadGivesMinus1AndLeavesTheOutputAsItWas)
                             -1);
     // A regular file whose very first read fails.
     expect_output_as_before([&] { return sorvane.EncryptFile(u"k", u"/proc/self/mem", path(u"out")); }, -1);
+}
+
+// Past the first piece, reading and writing run on threads of their own, several pieces
+// ahead of and behind the engine: their failures give the same codes and leave nothing.
+TEST_F(IoFault, FailuresWhileReadingAheadAndWritingBehindGiveTheSameCodes)
+{
+    write(u"plain", pattern_bytes(12 << 20, 6));
+    ASSERT_EQ(sorvane.EncryptFile(u"k", path(u"plain"), path(u"enc")), 0);
+    const auto break_input_after_reports = [this](std::u16string_view input) -> Progress {
+        return [this, name = std::u16string(input), reports = 0](std::uint64_t, std::uint64_t) mutable {
+            if (++reports == 4) {
+                EXPECT_TRUE(break_reads_of(at(name)));
+            }
+        };
+    };
+    for (const auto direction : {CryptDirection::encrypt, CryptDirection::decrypt}) {
+        SCOPED_TRACE(direction == CryptDirection::encrypt ? "encrypt" : "decrypt");
+        expect_output_as_before(
+            [&] { return run_with_file_size_limit(5 << 20, [&] { return crypt(direction); }); }, -2);
+        const auto input = direction == CryptDirection::encrypt ? u"plain" : u"enc";
+        expect_output_as_before([&] { return crypt(direction, u"out", break_input_after_reports(input)); }, -1);
+    }
+    EXPECT_EQ(sorvane.FileChecksum(path(u"plain"), break_input_after_reports(u"plain")), u"");
+
+    TSorvaneVault vault;
+    ASSERT_TRUE(vault.SetKdfCost(10));
+    ASSERT_EQ(vault.EncryptFile(u"k", path(u"plain"), path(u"sealed")), 0);
+    expect_output_as_before(
+        [&] { return run_with_file_size_limit(5 << 20, [&] { return vault.EncryptFile(u"k", path(u"plain"), path(u"out")); }); },
+        -2);
+    expect_output_as_before(
+        [&] { return run_with_file_size_limit(5 << 20, [&] { return vault.DecryptFile(u"k", path(u"sealed"), path(u"out")); }); },
+        -2);
 }
 
 TEST_F(IoFault, FullDeviceGivesMinus2AndLeavesTheOutputAsItWas)

@@ -46,7 +46,7 @@ TEST_P(VaultRoundTrip, FileDecryptsBackWithOneTagPerChunk)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, VaultRoundTrip,
-                         testing::Values(0, 1, chunk - 1, chunk, chunk + 1, 3 * chunk + 5));
+                         testing::Values(0, 1, chunk - 1, chunk, chunk + 1, 3 * chunk + 5, 90 * chunk + 7));
 
 // A three-chunk file, changed in each region; an existing output must stay as it was.
 TEST_F(Vault, DamageAndWrongKeyFailCleanlyAndWriteNothing)

@@ -1,0 +1,261 @@
+#include "pipeline.h"
+
+#include "file_block.h"
+
+#include <algorithm>
+#include <cstring>
+#include <system_error>
+
+namespace sorvane {
+namespace {
+
+// Pieces are allocated when first used, so that a short input pays only for what it uses.
+std::span<std::uint8_t> room_in(std::unique_ptr<SecretBytes>& bytes, std::size_t size)
+{
+    if (!bytes || bytes->size() < size)
+        bytes = std::make_unique<SecretBytes>(size);
+    return {bytes->data(), size};
+}
+
+// A source or sink that throws has failed; the exception must not end a worker thread.
+template <class Call>
+auto failing_as(decltype(std::declval<Call>()()) failure, const Call& call) noexcept
+{
+    try {
+        return call();
+    } catch (...) {
+        return failure;
+    }
+}
+
+// Whole 4096-byte blocks keep a CBC chain intact should the input be longer than
+// expected; one byte more than expected lets the first read see the end.
+std::size_t first_piece_size(PipelineShape shape, std::optional<std::uint64_t> expected_size)
+{
+    constexpr std::uint64_t block = 4096;
+    const std::uint64_t largest = std::min(file_block_size, shape.piece_size);
+    if (!expected_size || *expected_size >= largest)
+        return static_cast<std::size_t>(largest);
+    return static_cast<std::size_t>(std::min(largest, (*expected_size + block) / block * block));
+}
+
+} // namespace
+
+StageThread::~StageThread()
+{
+    {
+        const std::lock_guard hold(lock);
+        stopping = true;
+    }
+    changed.notify_all();
+    if (thread.joinable())
+        thread.join();
+}
+
+ReadAhead::ReadAhead(format2::Reader source, PipelineShape shape, std::optional<std::uint64_t> expected_size)
+    : source_(std::move(source)), shape_(shape), first_size_(first_piece_size(shape, expected_size)),
+      ring_(shape.depth)
+{
+}
+
+ReadAhead::Piece& ReadAhead::fill(Piece& piece)
+{
+    const auto room = room_in(piece.bytes, piece.bytes ? piece.bytes->size() : shape_.piece_size);
+    piece.size = 0;
+    piece.failed = false;
+    while (piece.size < room.size()) {
+        const auto got = failing_as(std::optional<std::size_t>{}, [&] { return source_(room.subspan(piece.size)); });
+        if (!got || *got > room.size() - piece.size) {
+            piece.failed = true;
+            break;
+        }
+        if (*got == 0)
+            break;
+        piece.size += *got;
+    }
+    return piece;
+}
+
+std::optional<std::span<std::uint8_t>> ReadAhead::hand_over(const Piece& piece)
+{
+    failed_ = piece.failed;
+    ended_ = piece.failed || piece.size < piece.bytes->size();
+    if (failed_)
+        return std::nullopt;
+    return std::span(piece.bytes->data(), piece.size);
+}
+
+bool ReadAhead::start_thread()
+{
+    try {
+        for (auto& piece : ring_)
+            room_in(piece.bytes, shape_.piece_size);
+        stage_.thread = std::thread([this] { run(); });
+        return true;
+    } catch (const std::exception&) { // no thread or no memory for the ring: read here instead
+        return false;
+    }
+}
+
+std::optional<std::span<std::uint8_t>> ReadAhead::next()
+{
+    if (failed_)
+        return std::nullopt;
+    if (ended_)
+        return std::span<std::uint8_t>{};
+    if (!given_first_) {
+        given_first_ = true;
+        first_.bytes = std::make_unique<SecretBytes>(first_size_);
+        return hand_over(fill(first_));
+    }
+    if (!stage_.thread.joinable() && !start_thread())
+        return hand_over(fill(first_));
+    std::unique_lock hold(stage_.lock);
+    if (holding_) {
+        ++consumed_;
+        stage_.changed.notify_all();
+    }
+    stage_.changed.wait(hold, [&] { return produced_ > consumed_; });
+    holding_ = true;
+    return hand_over(ring_[consumed_ % ring_.size()]);
+}
+
+void ReadAhead::run()
+{
+    for (std::uint64_t index = 0;; ++index) {
+        {
+            std::unique_lock hold(stage_.lock);
+            stage_.changed.wait(hold, [&] { return stage_.stopping || index - consumed_ < ring_.size(); });
+            if (stage_.stopping)
+                return;
+        }
+        const Piece& piece = fill(ring_[index % ring_.size()]);
+        const bool last = piece.failed || piece.size < piece.bytes->size();
+        {
+            const std::lock_guard hold(stage_.lock);
+            ++produced_;
+        }
+        stage_.changed.notify_all();
+        if (last)
+            return;
+    }
+}
+
+std::optional<std::size_t> ReadAhead::read(std::span<std::uint8_t> buffer)
+{
+    while (unread_.empty()) {
+        const auto piece = next();
+        if (!piece)
+            return std::nullopt;
+        if (piece->empty())
+            return 0;
+        unread_ = *piece;
+    }
+    const std::size_t count = std::min(buffer.size(), unread_.size());
+    std::memcpy(buffer.data(), unread_.data(), count);
+    unread_ = unread_.subspan(count);
+    return count;
+}
+
+WriteBehind::WriteBehind(format2::Writer sink, PipelineShape shape)
+    : sink_(std::move(sink)), shape_(shape), ring_(shape.depth)
+{
+}
+
+bool WriteBehind::start_thread()
+{
+    try {
+        stage_.thread = std::thread([this] { run(); });
+        return true;
+    } catch (const std::system_error&) { // write here instead
+        return false;
+    }
+}
+
+// Writes the oldest queued piece; called with the lock held, which it lets go meanwhile.
+bool WriteBehind::write_oldest(std::unique_lock<std::mutex>& hold)
+{
+    const Piece& piece = ring_[written_ % ring_.size()];
+    const std::span<const std::uint8_t> data(piece.bytes->data(), piece.size);
+    hold.unlock();
+    const bool written = failing_as(false, [&] { return sink_(data); });
+    hold.lock();
+    if (written)
+        ++written_;
+    else
+        failed_ = true;
+    stage_.changed.notify_all();
+    return written;
+}
+
+std::optional<std::span<std::uint8_t>> WriteBehind::buffer(std::size_t size)
+{
+    std::unique_lock hold(stage_.lock);
+    if (queued_ > written_ && !stage_.thread.joinable() && !start_thread())
+        write_oldest(hold);
+    stage_.changed.wait(hold, [&] { return failed_ || queued_ - written_ < ring_.size(); });
+    if (failed_)
+        return std::nullopt;
+    return room_in(ring_[queued_ % ring_.size()].bytes, size);
+}
+
+void WriteBehind::queue(std::size_t size)
+{
+    {
+        const std::lock_guard hold(stage_.lock);
+        ring_[queued_ % ring_.size()].size = size;
+        ++queued_;
+    }
+    stage_.changed.notify_all();
+}
+
+bool WriteBehind::write(std::span<const std::uint8_t> data)
+{
+    while (!data.empty()) {
+        if (filling_.empty()) {
+            const auto piece = buffer(shape_.piece_size);
+            if (!piece)
+                return false;
+            filling_ = *piece;
+            filled_ = 0;
+        }
+        const std::size_t count = std::min(data.size(), filling_.size() - filled_);
+        std::memcpy(filling_.data() + filled_, data.data(), count);
+        filled_ += count;
+        data = data.subspan(count);
+        if (filled_ == filling_.size()) {
+            queue(filled_);
+            filling_ = {};
+        }
+    }
+    return true;
+}
+
+bool WriteBehind::finish()
+{
+    if (!filling_.empty()) {
+        queue(filled_);
+        filling_ = {};
+    }
+    std::unique_lock hold(stage_.lock);
+    closing_ = true;
+    stage_.changed.notify_all();
+    if (!stage_.thread.joinable()) {
+        while (!failed_ && written_ < queued_)
+            write_oldest(hold);
+    }
+    stage_.changed.wait(hold, [&] { return failed_ || written_ == queued_; });
+    return !failed_;
+}
+
+void WriteBehind::run()
+{
+    std::unique_lock hold(stage_.lock);
+    for (;;) {
+        stage_.changed.wait(hold, [&] { return stage_.stopping || closing_ || queued_ > written_; });
+        if (stage_.stopping || written_ == queued_ || !write_oldest(hold))
+            return;
+    }
+}
+
+} // namespace sorvane

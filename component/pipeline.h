@@ -1,0 +1,141 @@
+#pragma once
+// Overlaps a file operation's reading, computing and writing on separate cores: a
+// reader thread reads ahead into a fixed ring of pieces and a writer thread writes
+// behind from another, while the calling thread computes between them (and makes the
+// progress reports, so callers see them on their own thread). Memory is the rings',
+// whatever the length. Pieces may hold plaintext: they are wiped when they go.
+//
+// Neither thread starts before a second piece is wanted, so an input that fits in one
+// small piece costs no thread at all; if a thread cannot be started the work goes on,
+// unpipelined, on the calling thread.
+#include "format2/stream.h"
+#include "platform/platform.h"
+#include "secret_bytes.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <thread>
+#include <vector>
+
+namespace sorvane {
+
+// How far apart the stages run: `depth` pieces of `piece_size` bytes each.
+struct PipelineShape {
+    std::size_t piece_size;
+    std::size_t depth;
+};
+
+// For file operations. Measured on 1 GiB against 256 KiB pieces, 1 MiB ones were as
+// fast or faster for encryption, decryption and checksums alike (fewer system calls),
+// and 4 of them keep each stage busy while another waits. A ring is then 4 MiB.
+inline constexpr PipelineShape file_pipeline_shape{1 << 20, 4};
+
+// A stage's thread and what it shares with the caller. Destroyed first (it is its
+// owner's last member), it stops the thread and waits for it before anything the
+// thread uses goes.
+struct StageThread {
+    StageThread() = default;
+    StageThread(const StageThread&) = delete;
+    StageThread& operator=(const StageThread&) = delete;
+    ~StageThread();
+
+    std::mutex lock;
+    std::condition_variable changed;
+    bool stopping = false;
+    std::thread thread;
+};
+
+// A source read ahead of its caller.
+class ReadAhead {
+public:
+    // `expected_size`, when the source knows it, keeps the first piece no larger than a
+    // short input needs.
+    ReadAhead(format2::Reader source, PipelineShape shape, std::optional<std::uint64_t> expected_size = {});
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+    // Stops the reader thread, whatever it was doing, and waits for it.
+    ~ReadAhead() = default;
+
+    // The next piece: whole unless the input ends within it, empty at the end, nothing
+    // when reading failed. The caller may change it; it stays valid until the next call.
+    // The first piece is small (the file block size at most, a multiple of 4096 bytes).
+    std::optional<std::span<std::uint8_t>> next();
+    // True once the piece that ended the input has been given.
+    bool at_end() const { return ended_; }
+    // The same input as a format2::Reader: copies out of the pieces.
+    std::optional<std::size_t> read(std::span<std::uint8_t> buffer);
+
+private:
+    struct Piece {
+        std::unique_ptr<SecretBytes> bytes;
+        std::size_t size = 0;
+        bool failed = false;
+    };
+    Piece& fill(Piece& piece);
+    std::optional<std::span<std::uint8_t>> hand_over(const Piece& piece);
+    bool start_thread();
+    void run();
+
+    format2::Reader source_;
+    const PipelineShape shape_;
+    const std::size_t first_size_;
+    Piece first_; // read by the caller: a small input needs no thread
+    std::vector<Piece> ring_;
+    bool ended_ = false;
+    bool failed_ = false;
+    bool given_first_ = false;
+    bool holding_ = false; // the caller has ring piece `consumed_`
+    std::span<std::uint8_t> unread_; // what read() has not copied out yet
+
+    std::uint64_t produced_ = 0; // ring pieces the thread has filled
+    std::uint64_t consumed_ = 0; // ring pieces the caller has given back
+    StageThread stage_;
+};
+
+// A sink written behind its caller. What is queued reaches the sink in order.
+class WriteBehind {
+public:
+    WriteBehind(format2::Writer sink, PipelineShape shape);
+    WriteBehind(const WriteBehind&) = delete;
+    WriteBehind& operator=(const WriteBehind&) = delete;
+    // Stops the writer thread and waits for it; what was still queued is dropped.
+    ~WriteBehind() = default;
+
+    // A piece of `size` bytes (at most the piece size) to fill and then queue(); nothing
+    // once writing has failed.
+    std::optional<std::span<std::uint8_t>> buffer(std::size_t size);
+    // Queues the first `size` bytes of the piece buffer() gave last.
+    void queue(std::size_t size);
+    // As a format2::Writer: copies into pieces and queues each full one.
+    bool write(std::span<const std::uint8_t> data);
+    // Writes everything queued and waits for it: true when every byte reached the sink.
+    bool finish();
+
+private:
+    struct Piece {
+        std::unique_ptr<SecretBytes> bytes;
+        std::size_t size = 0;
+    };
+    bool start_thread();
+    bool write_oldest(std::unique_lock<std::mutex>& hold);
+    void run();
+
+    format2::Writer sink_;
+    const PipelineShape shape_;
+    std::vector<Piece> ring_;
+    std::span<std::uint8_t> filling_; // the piece write() is filling
+    std::size_t filled_ = 0;
+
+    std::uint64_t queued_ = 0;
+    std::uint64_t written_ = 0;
+    bool failed_ = false;
+    bool closing_ = false; // nothing more will be queued
+    StageThread stage_;
+};
+
+} // namespace sorvane
