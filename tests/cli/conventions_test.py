@@ -155,9 +155,9 @@ class Sha256sumLists(Workspace):
         for quiet in ([], ["--quiet"]):
             with self.subTest(quiet=quiet):
                 ours = sorvane("checksum-file", *quiet, "--check", "SUMS", cwd=self.dir)
-                self.assertEqual(ours.returncode, theirs.returncode)
+                self.assertEqual(ours.returncode, theirs.returncode, ours.stderr)
                 expected = theirs.stdout if not quiet else sha256sum("-c", "--quiet", "SUMS", cwd=self.dir).stdout
-                self.assertEqual(ours.stdout, expected)
+                self.assertEqual(ours.stdout, expected, ours.stderr)
                 warnings = [line.replace("sha256sum:", "sorvane:") for line in theirs.stderr.decode().splitlines()
                             if "WARNING" in line]
                 self.assertEqual([line for line in errors(ours).splitlines() if "WARNING" in line], warnings)
