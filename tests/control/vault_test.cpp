@@ -160,6 +160,17 @@ TEST_F(Vault, KdfCostTakesOnlyAcceptedValues)
     EXPECT_EQ(16, cost) << "the default";
 }
 
+// The default cost's 64 MiB must be had inside a 32-bit host too, whose address space
+// the Win32 lane runs this in.
+TEST_F(Vault, DefaultCostWorksInThisProcess)
+{
+    ASSERT_EQ(S_OK, vault->put_KdfCost(16));
+    const win32::Bstr sealed = bstr_of(encrypt_string(L"secret"));
+    win32::Bstr back;
+    ASSERT_EQ(S_OK, vault->DecryptString(bstr_of(key).get(), sealed.get(), back.put()));
+    EXPECT_EQ(u"secret", back.text());
+}
+
 TEST_F(Vault, LateBindingRaisesExceptionsWithTheirDescription)
 {
     const auto id_of = [&](const wchar_t* name) {
