@@ -233,7 +233,7 @@ private:
 
     // Each file's digest in lower-case hex, or nothing with the cause, handed over in the
     // order of the names. One file is hashed as ever, under the progress bar; several
-    // are hashed together, two at a time on each core.
+    // are hashed together, one per core, two at a time on each when there are more.
     void digests_of(const std::vector<std::string>& names, const DeliverDigestText& deliver)
     {
         if (names.size() == 1) {

@@ -132,8 +132,8 @@ bool refill(Lane& lane, Board& board, std::span<const platform::NativePath> path
 }
 
 // Each busy lane reads a block, and what was read goes through the engine; a lane whose
-// file ended takes the next. False when no file is left to either lane.
-bool hash_round(Lane (&lanes)[2], Board& board, std::span<const platform::NativePath> paths)
+// file ended takes the next. False when no file is left to any lane.
+bool hash_round(std::span<Lane> lanes, Board& board, std::span<const platform::NativePath> paths)
 {
     bool working = false;
     Lane* reading[2];
@@ -157,15 +157,16 @@ bool hash_round(Lane (&lanes)[2], Board& board, std::span<const platform::Native
     return working;
 }
 
-// A worker: two files at a time, and a new one in each lane as soon as its file ends.
-// Out of memory, it stops; what it left unsettled is hashed again once all have ended.
-void hash_in_pairs(Board& board, std::span<const platform::NativePath> paths,
-                   const std::function<void()>& between_rounds = [] {})
+// A worker: one or two files at a time, and a new one in each lane as soon as its file
+// ends. Out of memory, it stops; what it left unsettled is hashed again once all have
+// ended.
+void hash_files(Board& board, std::span<const platform::NativePath> paths, bool in_pairs,
+                const std::function<void()>& between_rounds = [] {})
 {
     Lane lanes[2];
     for (;;) {
         try {
-            if (!hash_round(lanes, board, paths))
+            if (!hash_round(std::span(lanes, in_pairs ? 2 : 1), board, paths))
                 return;
         } catch (const std::bad_alloc&) {
             return;
@@ -193,14 +194,17 @@ FileDigest digest_alone(const platform::NativePath& path)
 
 unsigned checksum_workers(std::size_t files)
 {
-    return static_cast<unsigned>(std::clamp<std::size_t>((files + 1) / 2, 1, platform::usable_processors()));
+    return static_cast<unsigned>(std::clamp<std::size_t>(files, 1, platform::usable_processors()));
 }
 
 void checksum_files(std::span<const platform::NativePath> paths, unsigned workers, const DeliverDigest& deliver)
 {
     if (paths.empty())
         return;
-    workers = static_cast<unsigned>(std::clamp<std::size_t>(workers, 1, (paths.size() + 1) / 2));
+    workers = static_cast<unsigned>(std::clamp<std::size_t>(workers, 1, paths.size()));
+    // A processor of its own hashes a file fastest; two streams share one only when the
+    // files outnumber the workers.
+    const bool in_pairs = paths.size() > workers;
     Board board(paths.size());
     std::size_t next = 0;
     bool delivering = true;
@@ -220,9 +224,9 @@ void checksum_files(std::span<const platform::NativePath> paths, unsigned worker
         helpers.reserve(workers - 1);
         for (unsigned i = 1; i < workers; ++i) {
             try {
-                helpers.emplace_back([&board, paths] {
+                helpers.emplace_back([&board, paths, in_pairs] {
                     try {
-                        hash_in_pairs(board, paths);
+                        hash_files(board, paths, in_pairs);
                     } catch (const std::bad_alloc&) {
                         // no lanes: the files it would have taken are left to the others
                     }
@@ -231,7 +235,7 @@ void checksum_files(std::span<const platform::NativePath> paths, unsigned worker
                 break; // fewer workers
             }
         }
-        hash_in_pairs(board, paths, deliver_hashed);
+        hash_files(board, paths, in_pairs, deliver_hashed);
     } // the helpers end: what none of them settled is done below
     for (Digest digest{}; next < paths.size(); ++next)
         deliver(next, board.outcome(next, digest) == Board::Outcome::hashed ? FileDigest{digest, {}}

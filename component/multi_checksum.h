@@ -23,16 +23,17 @@ struct FileDigest {
 using DeliverDigest = std::function<void(std::size_t index, const FileDigest& result)>;
 
 // Hashes every file on up to `workers` threads, the calling one among them (no more
-// than one per pair of files), each two files at a time through the two-stream engine.
+// than one per file); when the files outnumber the workers, each takes two at a time
+// through the two-stream engine.
 // `deliver` gets each result on the calling thread, in the order of `paths`, once it
 // and all before it are known. A file that fails while the workers run is tried again
 // once they have ended, on the calling thread alone: its cause is then its own, and a
 // file named twice, which the first open holds without sharing, then opens.
 void checksum_files(std::span<const platform::NativePath> paths, unsigned workers, const DeliverDigest& deliver);
 
-// Workers that suit `files` files here: one per pair of files, at most one per usable
-// processor. Two streams on one processor do the work of two in about two thirds of
-// the processor time, and a shared machine rarely has a second processor wholly free.
+// Workers that suit `files` files here: one per file, at most one per usable processor.
+// Two files on two processors take about half the time of one; on one processor,
+// through two streams, about three quarters.
 unsigned checksum_workers(std::size_t files);
 
 } // namespace sorvane

@@ -40,7 +40,8 @@ protected:
 // Sizes around the engine's 64-byte blocks and the 64 KiB reads, so that the two
 // streams of a worker end at different points; failures among them, and files named
 // twice (once by another spelling), which an open without sharing holds against the
-// second open while the first is hashed. Each worker count from one to more than the pairs.
+// second open while the first is hashed. Each worker count from one, through more than the
+// pairs, to more than the files, where each worker takes one file at a time.
 TEST_F(MultiChecksum, EachFileGetsItsOwnDigestInOrder)
 {
     const std::size_t sizes[] = {0, 1, 63, 64, 65, 4095, 4096, 65535, 65536, 65537, 200000, 131072, 7};
@@ -55,7 +56,7 @@ TEST_F(MultiChecksum, EachFileGetsItsOwnDigestInOrder)
     names.insert(std::find(names.begin(), names.end(), u"filek") + 1, u"filek"); // while the first is open
     names.push_back(u"folder/../fileb");
 
-    for (const unsigned workers : {1u, 2u, 3u, 16u}) {
+    for (const unsigned workers : {1u, 2u, 3u, 16u, 32u}) {
         SCOPED_TRACE("workers " + std::to_string(workers));
         const auto delivered = checksum_all(names, workers);
         ASSERT_EQ(delivered.size(), names.size());
