@@ -127,8 +127,7 @@ int run_batch(const Invocation& invocation, std::u16string_view key)
     const bool encrypting = invocation.command == Command::encrypt_file;
     const FileWork work = encrypting ? FileWork::encrypt : FileWork::decrypt;
     const auto operation = encrypting ? FileOperation::encrypt : FileOperation::decrypt;
-    format2::KdfParams kdf = format2::default_kdf;
-    kdf.log2_n = static_cast<std::uint8_t>(kdf_cost_of(invocation));
+    const format2::KdfParams kdf = kdf_of(invocation);
     // The output folder's tree is made before the workers start: one worker's failed
     // output would otherwise remove a folder it made while another is about to write
     // into it. Beside their inputs, outputs need no folder made.

@@ -172,7 +172,7 @@ std::string operand_count_text(const CommandSpec& spec)
     return count + (spec.fewest_operands == 1 ? " operand" : " operands");
 }
 
-std::optional<unsigned> parsed_kdf_cost(const std::string& text)
+std::optional<format2::KdfParams> parsed_kdf_cost(const std::string& text)
 {
     unsigned value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -180,7 +180,7 @@ std::optional<unsigned> parsed_kdf_cost(const std::string& text)
         return std::nullopt;
     format2::KdfParams kdf = format2::default_kdf;
     kdf.log2_n = static_cast<std::uint8_t>(value);
-    return format2::within_bounds(kdf) ? std::optional(value) : std::nullopt;
+    return format2::within_bounds(kdf) ? std::optional(kdf) : std::nullopt;
 }
 
 // Combinations that have no single meaning, whatever the command.
@@ -303,9 +303,10 @@ constexpr std::string_view key_and_status_text =
 
 } // namespace
 
-unsigned kdf_cost_of(const Invocation& invocation)
+format2::KdfParams kdf_of(const Invocation& invocation)
 {
-    return invocation.kdf_cost ? parsed_kdf_cost(*invocation.kdf_cost).value_or(0) : format2::default_kdf.log2_n;
+    return invocation.kdf_cost ? parsed_kdf_cost(*invocation.kdf_cost).value_or(format2::default_kdf)
+                               : format2::default_kdf;
 }
 
 bool command_needs_key(Command command)

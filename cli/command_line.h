@@ -1,5 +1,7 @@
 #pragma once
 // The tool's command line: one command, its operands and the options.
+#include "format2/header.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,8 +65,8 @@ struct UsageError {
 std::variant<Invocation, UsageError> parse_command_line(const std::vector<std::string>& arguments);
 
 bool command_needs_key(Command command);
-// The key derivation's cost for new format-2 data: --kdf-cost, or the default.
-unsigned kdf_cost_of(const Invocation& invocation);
+// The key derivation for new format-2 data: the default, at the cost --kdf-cost gives.
+format2::KdfParams kdf_of(const Invocation& invocation);
 // A command's name as typed, e.g. "encrypt-file".
 std::string_view command_name(Command command);
 

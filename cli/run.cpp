@@ -69,7 +69,7 @@ public:
     {
         sorvane_.SetHexEncryptStrings(!invocation.bytes);
         sorvane_.SetHexChecksum(!invocation.bytes);
-        vault_.SetKdfCost(kdf_cost_of(invocation)); // checked by the parser
+        vault_.SetKdfCost(kdf_of(invocation).log2_n); // checked by the parser
     }
 
     int run(std::u16string_view key)
@@ -181,9 +181,7 @@ private:
         if (work == FileWork::reencrypt && in != standard_stream_name && TSorvaneVault::IsVaultFile(path(in)))
             return already_format2(in, out);
         platform::clear_failure_cause();
-        format2::KdfParams kdf = format2::default_kdf;
-        kdf.log2_n = static_cast<std::uint8_t>(kdf_cost_of(invocation_));
-        const auto code = crypt_one_file(work, key, in, out, {invocation_.legacy, kdf, progress()});
+        const auto code = crypt_one_file(work, key, in, out, {invocation_.legacy, kdf_of(invocation_), progress()});
         if (code == result_output_failed)
             return report(operation, code, out == standard_stream_name ? "standard output" : out, false);
         return report(operation, code, in == standard_stream_name ? "standard input" : in, false);

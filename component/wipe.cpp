@@ -22,8 +22,9 @@ constexpr unsigned pause_between_passes_ms = 100;
 
 std::uint64_t pass_length(std::uint64_t size) { return (size / pattern_block_size + 2) * pattern_block_size; }
 
-// Writes one pass from the start, a piece of `pattern`'s size at a time. A write that fails past the old end (a full device, say) does not
-// matter; one within the blocks that hold the file's own bytes does.
+// Writes one pass from the start, a piece of `pattern`'s size at a time. A write that
+// fails past the old end (a full device, say) does not matter; one within the blocks
+// that hold the file's own bytes does.
 bool overwrite_pass(platform::File& file, const std::vector<std::uint8_t>& pattern, std::uint64_t size)
 {
     const std::uint64_t length = pass_length(size);
