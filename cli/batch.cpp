@@ -27,7 +27,7 @@ constexpr unsigned most_default_jobs = 4;
 unsigned worker_count(const Invocation& invocation, std::size_t files)
 {
     const unsigned wanted =
-        invocation.jobs != 0 ? invocation.jobs : std::clamp(std::thread::hardware_concurrency(), 1u, most_default_jobs);
+        invocation.jobs != 0 ? invocation.jobs : std::min(platform::usable_processors(), most_default_jobs);
     return static_cast<unsigned>(std::clamp<std::size_t>(files, 1, wanted));
 }
 
