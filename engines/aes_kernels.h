@@ -18,16 +18,22 @@ struct Kernels {
                         const std::uint8_t* in, std::uint8_t* out, std::size_t blocks);
     void (*cbc_decrypt)(const RoundKeys& keys, unsigned rounds, std::uint8_t chain[16],
                         const std::uint8_t* in, std::uint8_t* out, std::size_t blocks);
+    // Encrypts `blocks` independent blocks (counter mode's keystream), so that kernels
+    // that work on several blocks at once can. In and out as for CBC.
+    void (*encrypt_blocks)(const RoundKeys& keys, unsigned rounds, const std::uint8_t* in, std::uint8_t* out,
+                           std::size_t blocks);
 };
 
 extern const Kernels portable_kernels;
 // Null when the build cannot produce AES-NI code for this target.
 extern const Kernels* const aesni_kernels;
+// SSSE3 vector-permute AES for x86 without AES-NI; null when the build cannot produce it.
+extern const Kernels* const vperm_kernels;
 
 // The kernels of the active crypto path.
 const Kernels& active_kernels() noexcept;
 
-// Key schedule, shared by both paths: fills the encryption round keys from the first
+// Key schedule, shared by every path: fills the encryption round keys from the first
 // 4*nk key bytes and returns Nr; derives the equivalent-inverse-cipher keys.
 unsigned expand_key(const std::uint8_t* key, unsigned nk, RoundKeys& enc);
 void derive_decryption_keys(const RoundKeys& enc, unsigned rounds, RoundKeys& dec);

@@ -89,6 +89,32 @@ SORVANE_TARGET_AESNI void cbc_decrypt_n(const RoundKeys& keys, std::uint8_t chai
     store_block(chain, previous);
 }
 
+// Independent blocks, eight interleaved as in CBC decryption.
+template <unsigned Rounds>
+SORVANE_TARGET_AESNI void encrypt_blocks_n(const RoundKeys& keys, const std::uint8_t* in, std::uint8_t* out,
+                                           std::size_t blocks)
+{
+    constexpr std::size_t lanes = 8;
+    const Schedule<Rounds> s(keys);
+    std::size_t b = 0;
+    for (; b + lanes <= blocks; b += lanes) {
+        __m128i x[lanes];
+#pragma GCC unroll 8
+        for (std::size_t i = 0; i < lanes; ++i)
+            x[i] = _mm_xor_si128(load_block(in + 16 * (b + i)), s.key[0]);
+#pragma GCC unroll 14
+        for (unsigned r = 1; r < Rounds; ++r)
+#pragma GCC unroll 8
+            for (std::size_t i = 0; i < lanes; ++i)
+                x[i] = _mm_aesenc_si128(x[i], s.key[r]);
+#pragma GCC unroll 8
+        for (std::size_t i = 0; i < lanes; ++i)
+            store_block(out + 16 * (b + i), _mm_aesenclast_si128(x[i], s.key[Rounds]));
+    }
+    for (; b < blocks; ++b)
+        store_block(out + 16 * b, encrypt(s, _mm_xor_si128(load_block(in + 16 * b), s.key[0])));
+}
+
 template <unsigned Rounds>
 SORVANE_TARGET_AESNI void encrypt_block_n(const RoundKeys& keys, const std::uint8_t in[16], std::uint8_t out[16])
 {
@@ -108,12 +134,14 @@ template <unsigned R> struct EncryptBlock { static void run(const RoundKeys* k, 
 template <unsigned R> struct DecryptBlock { static void run(const RoundKeys* k, const std::uint8_t* i, std::uint8_t* o) { decrypt_block_n<R>(*k, i, o); } };
 template <unsigned R> struct CbcEncrypt { static void run(const RoundKeys* k, std::uint8_t* c, const std::uint8_t* i, std::uint8_t* o, std::size_t n) { cbc_encrypt_n<R>(*k, c, i, o, n); } };
 template <unsigned R> struct CbcDecrypt { static void run(const RoundKeys* k, std::uint8_t* c, const std::uint8_t* i, std::uint8_t* o, std::size_t n) { cbc_decrypt_n<R>(*k, c, i, o, n); } };
+template <unsigned R> struct EncryptBlocks { static void run(const RoundKeys* k, const std::uint8_t* i, std::uint8_t* o, std::size_t n) { encrypt_blocks_n<R>(*k, i, o, n); } };
 
 const Kernels kernels{
     [](const RoundKeys& k, unsigned r, const std::uint8_t in[16], std::uint8_t out[16]) { by_rounds<EncryptBlock>(r, &k, in, out); },
     [](const RoundKeys& k, unsigned r, const std::uint8_t in[16], std::uint8_t out[16]) { by_rounds<DecryptBlock>(r, &k, in, out); },
     [](const RoundKeys& k, unsigned r, std::uint8_t chain[16], const std::uint8_t* in, std::uint8_t* out, std::size_t n) { by_rounds<CbcEncrypt>(r, &k, chain, in, out, n); },
     [](const RoundKeys& k, unsigned r, std::uint8_t chain[16], const std::uint8_t* in, std::uint8_t* out, std::size_t n) { by_rounds<CbcDecrypt>(r, &k, chain, in, out, n); },
+    [](const RoundKeys& k, unsigned r, const std::uint8_t* in, std::uint8_t* out, std::size_t n) { by_rounds<EncryptBlocks>(r, &k, in, out, n); },
 };
 
 } // namespace

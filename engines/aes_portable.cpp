@@ -119,9 +119,16 @@ void cbc_decrypt(const RoundKeys& keys, unsigned rounds, std::uint8_t chain[16],
     secure_zero(cipher_block, sizeof cipher_block);
 }
 
+void encrypt_blocks(const RoundKeys& keys, unsigned rounds, const std::uint8_t* in, std::uint8_t* out,
+                    std::size_t blocks)
+{
+    for (std::size_t b = 0; b < blocks; ++b)
+        encrypt_block(keys, rounds, in + 16 * b, out + 16 * b);
+}
+
 } // namespace
 
-const Kernels portable_kernels{encrypt_block, decrypt_block, cbc_encrypt, cbc_decrypt};
+const Kernels portable_kernels{encrypt_block, decrypt_block, cbc_encrypt, cbc_decrypt, encrypt_blocks};
 
 unsigned expand_key(const std::uint8_t* key, unsigned nk, RoundKeys& enc)
 {

@@ -16,6 +16,7 @@ CpuFeatures detect() noexcept
         return features;
     const bool ssse3 = ecx & (1u << 9);
     const bool sse41 = ecx & (1u << 19);
+    features.ssse3 = ssse3;
     features.aesni = (ecx & (1u << 25)) && sse41;
     features.pclmul = (ecx & (1u << 1)) && ssse3 && sse41;
     if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx))

@@ -13,10 +13,12 @@ namespace {
 std::atomic<CryptoPath> selected_path{CryptoPath::hardware};
 
 bool hardware_selected() noexcept { return selected_path.load(std::memory_order_relaxed) == CryptoPath::hardware; }
+bool portable_selected() noexcept { return selected_path.load(std::memory_order_relaxed) == CryptoPath::portable; }
 
 } // namespace
 
 bool aes_hardware_available() noexcept { return aes::aesni_kernels && cpu_features().aesni; }
+bool aes_vector_available() noexcept { return aes::vperm_kernels && cpu_features().ssse3; }
 bool sha256_hardware_available() noexcept { return sha256::compress_shani && cpu_features().shani; }
 bool gcm_hardware_available() noexcept { return gcm::pclmul_kernels && cpu_features().aesni && cpu_features().pclmul; }
 
@@ -25,20 +27,21 @@ void select_crypto_path(CryptoPath path) noexcept { selected_path.store(path, st
 
 const char* crypto_path_description() noexcept
 {
-    const bool aes = hardware_selected() && aes_hardware_available();
     const bool sha = hardware_selected() && sha256_hardware_available();
-    if (aes && sha)
-        return "AES-NI + SHA-NI";
-    if (aes)
-        return "AES-NI + portable SHA-256";
-    if (sha)
-        return "portable AES + SHA-NI";
-    return "portable AES + portable SHA-256";
+    if (hardware_selected() && aes_hardware_available())
+        return sha ? "AES-NI + SHA-NI" : "AES-NI + portable SHA-256";
+    if (!portable_selected() && aes_vector_available())
+        return sha ? "vector-permute AES + SHA-NI" : "vector-permute AES + portable SHA-256";
+    return sha ? "portable AES + SHA-NI" : "portable AES + portable SHA-256";
 }
 
 const aes::Kernels& aes::active_kernels() noexcept
 {
-    return hardware_selected() && aes_hardware_available() ? *aesni_kernels : portable_kernels;
+    if (hardware_selected() && aes_hardware_available())
+        return *aesni_kernels;
+    if (!portable_selected() && aes_vector_available())
+        return *vperm_kernels;
+    return portable_kernels;
 }
 
 const gcm::Kernels& gcm::active_kernels() noexcept

@@ -5,6 +5,8 @@ namespace sorvane::test {
 std::vector<CryptoPath> available_crypto_paths()
 {
     std::vector<CryptoPath> paths{CryptoPath::portable};
+    if (aes_vector_available())
+        paths.push_back(CryptoPath::vector);
     if (aes_hardware_available() || sha256_hardware_available())
         paths.push_back(CryptoPath::hardware);
     return paths;
@@ -12,7 +14,15 @@ std::vector<CryptoPath> available_crypto_paths()
 
 std::string crypto_path_name(const testing::TestParamInfo<CryptoPath>& info)
 {
-    return info.param == CryptoPath::portable ? "portable" : "hardware";
+    switch (info.param) {
+    case CryptoPath::portable:
+        return "portable";
+    case CryptoPath::vector:
+        return "vector";
+    case CryptoPath::hardware:
+        break;
+    }
+    return "hardware";
 }
 
 } // namespace sorvane::test

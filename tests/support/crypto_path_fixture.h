@@ -1,6 +1,6 @@
 #pragma once
-// Runs a test once per crypto path this machine has, so every vector meets both the
-// portable and the hardware kernels.
+// Runs a test once per crypto path this machine has, so every vector meets the
+// portable, the vector and the hardware kernels.
 #include "crypto_path.h"
 
 #include <gtest/gtest.h>
