@@ -26,6 +26,18 @@ inline void store_le32(std::uint8_t* p, std::uint32_t w)
         p[i] = static_cast<std::uint8_t>(w);
 }
 
+// out = a ^ b over `size` bytes, a multiple of 8, eight at a time.
+inline void xor_bytes(std::uint8_t* out, const std::uint8_t* a, const std::uint8_t* b, std::size_t size)
+{
+    for (std::size_t i = 0; i < size; i += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        x ^= y;
+        std::memcpy(out + i, &x, 8);
+    }
+}
+
 template <typename Form>
 class Cipher {
 public:
@@ -200,8 +212,7 @@ void cbc_encrypt(const RoundKeys& keys, unsigned rounds, std::uint8_t chain[16],
 {
     const Cipher<Form> cipher(keys, rounds);
     for (std::size_t b = 0; b < blocks; ++b, in += 16, out += 16) {
-        for (int i = 0; i < 16; ++i)
-            chain[i] ^= in[i];
+        xor_bytes(chain, chain, in, 16);
         typename Cipher<Form>::Planes q;
         cipher.load(q, chain, 1);
         cipher.encrypt(q);
@@ -217,20 +228,19 @@ void cbc_decrypt(const RoundKeys& keys, unsigned rounds, std::uint8_t chain[16],
                  std::uint8_t* out, std::size_t blocks)
 {
     const Cipher<Form> cipher(keys, rounds);
-    std::uint8_t ciphertext[16 * Form::blocks];
+    std::uint8_t ciphertext[16 * Form::blocks], decrypted[16 * Form::blocks];
     for (std::size_t done = 0; done < blocks; done += Form::blocks) {
         const std::size_t count = std::min<std::size_t>(Form::blocks, blocks - done);
         std::memcpy(ciphertext, in + 16 * done, 16 * count);
         typename Cipher<Form>::Planes q;
         cipher.load(q, ciphertext, count);
         cipher.decrypt(q);
-        std::uint8_t* plain = out + 16 * done;
-        cipher.store(q, plain, count);
-        for (std::size_t b = 0; b < count; ++b)
-            for (int i = 0; i < 16; ++i)
-                plain[16 * b + i] ^= b == 0 ? chain[i] : ciphertext[16 * (b - 1) + i];
+        cipher.store(q, decrypted, count);
+        xor_bytes(out + 16 * done, decrypted, chain, 16);
+        xor_bytes(out + 16 * done + 16, decrypted + 16, ciphertext, 16 * (count - 1));
         std::memcpy(chain, ciphertext + 16 * (count - 1), 16);
     }
+    secure_zero(decrypted, sizeof decrypted);
 }
 
 template <typename Form>

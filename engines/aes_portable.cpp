@@ -5,9 +5,22 @@
 
 namespace sorvane::aes {
 
-const Kernels bitsliced64_kernels = bitsliced::kernels<bitsliced::Form64>;
-const Kernels bitsliced32_kernels = bitsliced::kernels<bitsliced::Form32>;
-const Kernels portable_kernels =
-    sizeof(void*) >= 8 ? bitsliced::kernels<bitsliced::Form64> : bitsliced::kernels<bitsliced::Form32>;
+using bitsliced::Form32;
+using bitsliced::Form64;
+using bitsliced::kernels;
+
+namespace {
+
+// Work on one block at a time fills a single lane, so it runs in the narrower planes,
+// which carry fewer empty lanes; work on many blocks fills the four lanes of 64 bits.
+constexpr Kernels wide_kernels{kernels<Form32>.encrypt_block, kernels<Form32>.decrypt_block,
+                               kernels<Form32>.cbc_encrypt, kernels<Form64>.cbc_decrypt,
+                               kernels<Form64>.encrypt_blocks};
+
+} // namespace
+
+const Kernels bitsliced64_kernels = wide_kernels;
+const Kernels bitsliced32_kernels = kernels<Form32>;
+const Kernels portable_kernels = sizeof(void*) >= 8 ? wide_kernels : kernels<Form32>;
 
 } // namespace sorvane::aes
