@@ -2,6 +2,7 @@
 // word size of this build) and the kernels of every other path this machine has.
 #include "aes_bitsliced_forms.h"
 #include "aes_kernels.h"
+#include "aes_key_steps.h"
 #include "aes_sbox_circuit.h"
 #include "crypto_path.h"
 #include "vector_file.h"
@@ -45,6 +46,25 @@ TEST(AesSboxCircuit, MatchesTheStandardTablesForEveryByte)
             EXPECT_EQ(s_inverse, inverse[first + t]) << "S^-1(" << first + t << ")";
         }
     }
+}
+
+// SubWord of the key schedule, on each path that has its own, for every byte in every
+// position of the word.
+TEST(AesKeySchedule, SubWordMatchesTheStandardTableInEveryByte)
+{
+    const Bytes sbox =
+        sorvane::test::read_vector_file(sorvane::test::project_vector_path("fips197_sbox.txt")).at(0).bytes("SBOX");
+    std::vector<std::pair<const char*, const sorvane::aes::KeySteps*>> sets{{"portable", &sorvane::aes::portable_key_steps}};
+    if (sorvane::aes_hardware_available())
+        sets.emplace_back("aesni", sorvane::aes::aesni_key_steps);
+    for (const auto& [name, steps] : sets)
+        for (unsigned x = 0; x < 256; ++x)
+            for (unsigned position = 0; position < 4; ++position) {
+                std::uint32_t expected = 0;
+                for (unsigned p = 0; p < 4; ++p)
+                    expected |= std::uint32_t{sbox[p == position ? x : 0]} << 8 * p;
+                EXPECT_EQ(steps->sub_word(x << 8 * position), expected) << name << " byte " << x << " at " << position;
+            }
 }
 
 struct NamedKernels {
