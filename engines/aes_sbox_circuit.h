@@ -1,12 +1,11 @@
 #pragma once
 // The AES S-box as a Boolean circuit over bit planes: plane i holds bit i of as many
 // bytes as a Word has bits, and every byte goes through the same gates, so neither
-// the time nor the memory touched depends on the bytes. The circuit is the 113-gate
-// one of Boyar and Peralta ("A new combinational logic minimization technique with
-// applications to cryptology", SEA 2010): a linear top layer, a shared GF(2^4)-based
-// inversion in GF(2^8), and a linear bottom layer that folds in the affine map of
-// FIPS-197 section 5.1.1. Its inputs U0..U7 and outputs S0..S7 run from the most
-// significant bit down.
+// the time nor the memory touched depends on the bytes. The circuit is Boyar and
+// Peralta's ("A depth-16 circuit for the AES S-box", SEC 2012; 128 gates, 32 of them
+// AND): a linear top layer, the inversion in GF(2^8) through GF(2^4), and a linear
+// bottom layer that folds in the affine map of FIPS-197 section 5.1.1. Its inputs
+// U0..U7 and outputs S0..S7 run from the most significant bit down.
 #include <cstdint>
 
 namespace sorvane::aes {
