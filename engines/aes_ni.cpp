@@ -1,5 +1,6 @@
 // AES with the AES-NI instructions.
 #include "aes_kernels.h"
+#include "aes_key_steps.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include "aes_ni_common.h"
@@ -144,9 +145,25 @@ const Kernels kernels{
     [](const RoundKeys& k, unsigned r, const std::uint8_t* in, std::uint8_t* out, std::size_t n) { by_rounds<EncryptBlocks>(r, &k, in, out, n); },
 };
 
+// AESKEYGENASSIST's lowest word is SubWord of its input's second word.
+SORVANE_TARGET_AESNI std::uint32_t sub_word(std::uint32_t word)
+{
+    const __m128i x = _mm_set_epi32(0, 0, static_cast<int>(word), 0);
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_aeskeygenassist_si128(x, 0)));
+}
+
+SORVANE_TARGET_AESNI void inverse_mix_columns(std::uint32_t round_key[4])
+{
+    auto* bytes = reinterpret_cast<std::uint8_t*>(round_key);
+    store_block(bytes, _mm_aesimc_si128(load_block(bytes)));
+}
+
+const KeySteps key_steps{sub_word, inverse_mix_columns};
+
 } // namespace
 
 const Kernels* const aesni_kernels = &kernels;
+const KeySteps* const aesni_key_steps = &key_steps;
 
 } // namespace sorvane::aes
 
@@ -154,6 +171,7 @@ const Kernels* const aesni_kernels = &kernels;
 
 namespace sorvane::aes {
 const Kernels* const aesni_kernels = nullptr;
+const KeySteps* const aesni_key_steps = nullptr;
 }
 
 #endif

@@ -44,6 +44,8 @@ const aes::Kernels& aes::active_kernels() noexcept
     return portable_kernels;
 }
 
+// The software GCM runs its counter mode on aes::active_kernels(), so without
+// carry-less multiplication GCM still gets AES-NI or vector-permute AES.
 const gcm::Kernels& gcm::active_kernels() noexcept
 {
     return hardware_selected() && gcm_hardware_available() ? *pclmul_kernels : portable_kernels;

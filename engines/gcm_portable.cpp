@@ -4,6 +4,9 @@
 
 #include "secure_zero.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace sorvane::gcm {
 namespace {
 
@@ -60,10 +63,12 @@ void absorb(Element& x, const Element& h, const std::uint8_t* block)
     x = multiply(x, h);
 }
 
+// The AES kernels of the active path, so that GCM without carry-less multiplication
+// still runs AES-NI or vector-permute AES where the processor has them.
 void prepare(Key& key)
 {
     const std::uint8_t zero[16] = {};
-    aes::portable_kernels.encrypt_block(key.round_keys, key.rounds, zero, key.hash_table[0]);
+    aes::active_kernels().encrypt_block(key.round_keys, key.rounds, zero, key.hash_table[0]);
 }
 
 void ghash(const Key& key, std::uint8_t state[16], const std::uint8_t* data, std::size_t blocks)
@@ -75,22 +80,32 @@ void ghash(const Key& key, std::uint8_t state[16], const std::uint8_t* data, std
     store_element(state, x);
 }
 
+// The counter blocks of a batch go to the AES kernels together, so that kernels which
+// encrypt several blocks at once (bitsliced, pipelined AES-NI) can.
 template <bool HashOutput>
 void ctr(const Key& key, std::uint8_t counter[16], std::uint8_t state[16], const std::uint8_t* in, std::uint8_t* out,
          std::size_t blocks)
 {
+    constexpr std::size_t batch = 32;
+    const aes::Kernels& aes = aes::active_kernels();
     const Element h = load_element(key.hash_table[0]);
     Element x = load_element(state);
-    std::uint8_t keystream[16];
-    for (std::size_t b = 0; b < blocks; ++b, in += 16, out += 16) {
-        if (!HashOutput)
-            absorb(x, h, in);
-        aes::portable_kernels.encrypt_block(key.round_keys, key.rounds, counter, keystream);
-        increment32(counter);
-        for (int i = 0; i < 16; ++i)
-            out[i] = in[i] ^ keystream[i];
-        if (HashOutput)
-            absorb(x, h, out);
+    std::uint8_t keystream[16 * batch];
+    for (std::size_t done = 0; done < blocks; done += batch) {
+        const std::size_t count = std::min(batch, blocks - done);
+        for (std::size_t b = 0; b < count; ++b) {
+            std::memcpy(keystream + 16 * b, counter, 16);
+            increment32(counter);
+        }
+        aes.encrypt_blocks(key.round_keys, key.rounds, keystream, keystream, count);
+        for (std::size_t b = 0; b < count; ++b, in += 16, out += 16) {
+            if (!HashOutput)
+                absorb(x, h, in);
+            for (int i = 0; i < 16; ++i)
+                out[i] = in[i] ^ keystream[16 * b + i];
+            if (HashOutput)
+                absorb(x, h, out);
+        }
     }
     store_element(state, x);
     secure_zero(keystream, sizeof keystream);
