@@ -103,11 +103,12 @@ SORVANE_TARGET_SSSE3 inline void encrypt(const Schedule& s, __m128i (&x)[Lanes])
         const Layout& layout = encryption_layouts[r % 4];
         const __m128i key = s.middle[r - 1];
         for (std::size_t l = 0; l < Lanes; ++l) {
-            // MixColumns as 2a + 3b + c + d = u + rot(u) + rot3(a), with u = 2a + rot(a).
+            // MixColumns as 2a + 3b + c + d, each term looked up and rotated at once, which
+            // keeps the chain from one round to the next short for CBC encryption.
             const Inverted n = invert(x[l]);
             const __m128i a = lookup(encryption::sbox, n);
-            const __m128i u = lookup(encryption::sbox_times_2, n) ^ permute(layout.next_row, a);
-            x[l] = u ^ permute(layout.next_row, u) ^ permute(layout.third_row, a) ^ key;
+            x[l] = (lookup(encryption::sbox_times<2>, n) ^ key) ^ permute(layout.next_row, lookup(encryption::sbox_times<3>, n)) ^
+                   (permute(layout.second_row, a) ^ permute(layout.third_row, a));
         }
     }
     const Layout& layout = encryption_layouts[s.rounds % 4];
@@ -130,7 +131,7 @@ SORVANE_TARGET_SSSE3 inline void decrypt(const Schedule& s, __m128i (&x)[Lanes])
             __m128i t = lookup(decryption::times<9>, n);
             t = permute(layout.next_row, t) ^ lookup(decryption::times<13>, n);
             t = permute(layout.next_row, t) ^ lookup(decryption::times<11>, n);
-            x[l] = permute(layout.next_row, t) ^ lookup(decryption::times<14>, n) ^ key;
+            x[l] = permute(layout.next_row, t) ^ (lookup(decryption::times<14>, n) ^ key);
         }
     }
     const Layout& layout = decryption_layouts[s.rounds % 4];
@@ -138,8 +139,9 @@ SORVANE_TARGET_SSSE3 inline void decrypt(const Schedule& s, __m128i (&x)[Lanes])
         x[l] = permute(layout.output, lookup(decryption::last_inverse, invert(x[l]))) ^ s.last;
 }
 
-// Blocks at once in CBC decryption and counter mode; two fill the shuffle unit.
-constexpr std::size_t lanes = 2;
+// Blocks at once in CBC decryption and counter mode: one block's round is a chain of
+// about a dozen dependent instructions, and four chains keep the vector units busy.
+constexpr std::size_t lanes = 4;
 
 SORVANE_TARGET_SSSE3 void encrypt_block(const RoundKeys& keys, unsigned rounds, const std::uint8_t in[16],
                                         std::uint8_t out[16])

@@ -24,7 +24,7 @@ constexpr Table gather(int rows, int columns, int skew)
 // The gathers of one layout: the row rotations of (Inv)MixColumns, a round key's
 // placement and, at the end, the return to the FIPS-197 byte order.
 struct Layout {
-    Table next_row, third_row, key, output;
+    Table next_row, second_row, third_row, key, output;
 };
 
 // `direction` is +1 for decryption's InvShiftRows and -1 for encryption's ShiftRows.
@@ -33,7 +33,7 @@ constexpr std::array<Layout, 4> layouts(int direction)
     std::array<Layout, 4> all{};
     for (int rounds = 0; rounds < 4; ++rounds) {
         const int skew = direction * rounds;
-        all[rounds] = {gather(1, -skew, 0), gather(3, -3 * skew, 0), gather(0, 0, skew), gather(0, 0, -skew)};
+        all[rounds] = {gather(1, -skew, 0), gather(2, -2 * skew, 0), gather(3, -3 * skew, 0), gather(0, 0, skew), gather(0, 0, -skew)};
     }
     return all;
 }

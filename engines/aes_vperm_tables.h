@@ -172,11 +172,12 @@ constexpr OutputMap output_map(Map map)
 namespace encryption {
 // Bytes into the stored basis.
 inline constexpr SplitMap to_stored = split_map(derive::to_stored);
-// The S-box without its constant, and twice it, in the stored basis; the last round's
-// S-box in the AES basis.
-inline constexpr OutputMap sbox = output_map([](unsigned x) { return derive::to_stored(derive::affine(x)); });
-inline constexpr OutputMap sbox_times_2 =
-    output_map([](unsigned x) { return derive::to_stored(derive::mul256(2, derive::affine(x))); });
+// The S-box without its constant, times the MixColumns factors 1, 2 and 3, in the
+// stored basis; the last round's S-box in the AES basis.
+template <unsigned Factor>
+inline constexpr OutputMap sbox_times =
+    output_map([](unsigned x) { return derive::to_stored(derive::mul256(Factor, derive::affine(x))); });
+inline constexpr OutputMap sbox = sbox_times<1>;
 inline constexpr OutputMap last_sbox = output_map(derive::affine);
 inline constexpr std::uint8_t sbox_constant = 0x63;
 inline constexpr std::uint8_t stored_sbox_constant = derive::to_stored(0x63);
