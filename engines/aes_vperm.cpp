@@ -60,20 +60,15 @@ struct Schedule {
     unsigned rounds;
 };
 
-SORVANE_TARGET_SSSE3 inline __m128i round_key(const RoundKeys& keys, unsigned r)
-{
-    return load(keys[r]);
-}
-
 SORVANE_TARGET_SSSE3 Schedule encryption_schedule(const RoundKeys& keys, unsigned rounds)
 {
     Schedule s;
     s.rounds = rounds;
-    s.first = round_key(keys, 0);
+    s.first = load(keys[0]);
     const __m128i constant = _mm_set1_epi8(static_cast<char>(encryption::stored_sbox_constant));
     for (unsigned r = 1; r < rounds; ++r)
-        s.middle[r - 1] = permute(encryption_layouts[r % 4].key, apply(encryption::to_stored, round_key(keys, r)) ^ constant);
-    s.last = round_key(keys, rounds) ^ _mm_set1_epi8(static_cast<char>(encryption::sbox_constant));
+        s.middle[r - 1] = permute(encryption_layouts[r % 4].key, apply(encryption::to_stored, load(keys[r])) ^ constant);
+    s.last = load(keys[rounds]) ^ _mm_set1_epi8(static_cast<char>(encryption::sbox_constant));
     return s;
 }
 
@@ -83,12 +78,12 @@ SORVANE_TARGET_SSSE3 Schedule decryption_schedule(const RoundKeys& keys, unsigne
 {
     Schedule s;
     s.rounds = rounds;
-    s.first = round_key(keys, rounds);
+    s.first = load(keys[rounds]);
     const __m128i bias = _mm_set1_epi8(static_cast<char>(decryption::bias));
     for (unsigned step = 1; step < rounds; ++step)
         s.middle[step - 1] =
-            permute(decryption_layouts[step % 4].key, apply(decryption::to_stored, round_key(keys, rounds - step)) ^ bias);
-    s.last = round_key(keys, 0);
+            permute(decryption_layouts[step % 4].key, apply(decryption::to_stored, load(keys[rounds - step])) ^ bias);
+    s.last = load(keys[0]);
     return s;
 }
 
@@ -103,11 +98,13 @@ SORVANE_TARGET_SSSE3 inline void encrypt(const Schedule& s, __m128i (&x)[Lanes])
         const Layout& layout = encryption_layouts[r % 4];
         const __m128i key = s.middle[r - 1];
         for (std::size_t l = 0; l < Lanes; ++l) {
-            // MixColumns as 2a + 3b + c + d, each term looked up and rotated at once, which
-            // keeps the chain from one round to the next short for CBC encryption.
+            // With a the S-box output and b, c, d those of the next rows of its column,
+            // MixColumns gives 2a + 3b + c + d. Each term is looked up and rotated at once,
+            // which keeps the chain from round to round short for CBC encryption.
             const Inverted n = invert(x[l]);
             const __m128i a = lookup(encryption::sbox, n);
-            x[l] = (lookup(encryption::sbox_times<2>, n) ^ key) ^ permute(layout.next_row, lookup(encryption::sbox_times<3>, n)) ^
+            const __m128i three_b = permute(layout.next_row, lookup(encryption::sbox_times<3>, n));
+            x[l] = (lookup(encryption::sbox_times<2>, n) ^ key) ^ three_b ^
                    (permute(layout.second_row, a) ^ permute(layout.third_row, a));
         }
     }
