@@ -22,6 +22,8 @@ std::vector<Path> measured_paths(bool hardware_available)
     std::vector<Path> paths;
     if (hardware_available)
         paths.push_back({"ours-hardware", CryptoPath::hardware});
+    if (aes_vector_available())
+        paths.push_back({"ours-vector", CryptoPath::vector});
     paths.push_back({"ours-portable", CryptoPath::portable});
     return paths;
 }

@@ -21,7 +21,8 @@ struct Path {
     const char* name;
     CryptoPath path;
 };
-// The hardware path where the processor has it, then the portable one.
+// The hardware path where the processor has it, the vector path where it has SSSE3,
+// then the portable one.
 std::vector<Path> measured_paths(bool hardware_available);
 // Registers one benchmark for each of the sizes.
 void with_sizes(benchmark::internal::Benchmark* benchmark, const std::vector<std::size_t>& sizes);

@@ -189,6 +189,8 @@ void register_benchmarks()
     const std::pair<const char*, Direction> directions[] = {{"cbc-encrypt", Direction::encrypt},
                                                             {"cbc-decrypt", Direction::decrypt}};
     for (const Path& p : paths) {
+        if (p.path == sorvane::CryptoPath::vector)
+            continue; // SHA-256 has no vector kernels: the vector path runs the portable one
         with_sizes(benchmark::RegisterBenchmark((std::string("sha256/") + p.name).c_str(), ours_sha256, p.path));
         with_sizes(benchmark::RegisterBenchmark((std::string("sha256-two-streams/") + p.name).c_str(),
                                                 ours_sha256_two_streams, p.path));

@@ -9,4 +9,5 @@
 #define SORVANE_TARGET_AESNI __attribute__((target("aes,sse4.1")))
 #define SORVANE_TARGET_SHANI __attribute__((target("sha,sse4.1,ssse3")))
 #define SORVANE_TARGET_CLMUL __attribute__((target("aes,pclmul,sse4.1,ssse3")))
+#define SORVANE_TARGET_SSSE3 __attribute__((target("ssse3")))
 #endif

@@ -144,8 +144,9 @@ TEST_P(AesKernels, StandardKnownAnswers)
     }
 }
 
-// Every count from 1 to 9 meets partial and whole batches of the many-block kernels;
-// each result must equal the block-at-a-time one, in place or not.
+// Every count from 1 to 19 meets partial and whole batches (up to two groups of eight)
+// of the many-block kernels; each result must equal the block-at-a-time one, in place
+// or not.
 TEST_P(AesKernels, BatchesAgreeWithSingleBlocks)
 {
     for (std::size_t key_bytes : {16u, 24u, 32u}) {
@@ -153,7 +154,7 @@ TEST_P(AesKernels, BatchesAgreeWithSingleBlocks)
         for (std::size_t i = 0; i < key_bytes; ++i)
             key[i] = static_cast<std::uint8_t>(0xA5 ^ (i * 11));
         const Schedule schedule(key);
-        for (std::size_t blocks = 1; blocks <= 9; ++blocks) {
+        for (std::size_t blocks = 1; blocks <= 19; ++blocks) {
             Bytes input(16 * blocks);
             for (std::size_t i = 0; i < input.size(); ++i)
                 input[i] = static_cast<std::uint8_t>(i * 29 + blocks);
