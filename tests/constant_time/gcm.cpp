@@ -15,21 +15,20 @@ int main()
             std::uint8_t key[32] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
             const std::uint8_t iv[12] = {3};
             const std::uint8_t aad[20] = {5};
-            std::uint8_t text[16 * 9 + 5] = {42};
+            std::uint8_t plain[16 * 9 + 5] = {42}, sealed[sizeof plain], opened[sizeof plain];
             std::uint8_t tag[TCE_gcm::tag_bytes];
             mark_secret(key, sizeof key);
-            mark_secret(text, sizeof text);
+            mark_secret(plain, sizeof plain);
             TCE_gcm gcm;
             gcm.Init(key, bits);
-            gcm.Seal(iv, aad, text, text, tag);
-            mark_public(text, sizeof text);
+            gcm.Seal(iv, aad, plain, sealed, tag);
+            // What goes on the wire is public; branching on the verdict is allowed.
+            mark_public(sealed, sizeof sealed);
             mark_public(tag, sizeof tag);
-            // Branching on the verdict is allowed; a wrong one must still be caught.
-            if (!gcm.Open(iv, aad, text, text, tag))
+            if (!gcm.Open(iv, aad, sealed, opened, tag))
                 std::abort();
-            mark_public(text, sizeof text);
             tag[0] ^= 1;
-            if (gcm.Open(iv, aad, text, text, tag))
+            if (gcm.Open(iv, aad, sealed, opened, tag))
                 std::abort();
         }
     });
