@@ -27,7 +27,8 @@ def main(path):
         results = json.load(source)
     medians = statistic(results, "median")
     spread = statistic(results, "cv")
-    operations = list(dict.fromkeys(key[0] for key in medians))
+    present = {key[0] for key in medians}
+    operations = [op for op in dict.fromkeys(target[0] for target in TARGETS) if op in present]
     sizes = sorted({key[2] for key in medians})
 
     print(f"CPU: {cpu_model()}")
