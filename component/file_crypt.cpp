@@ -12,7 +12,6 @@
 #include "sorvane.h"
 #include "stream_crypt.h"
 
-#include <cstring>
 
 namespace sorvane {
 
