@@ -7,7 +7,7 @@ bitsliced br_aes_ct64."""
 import json
 import sys
 
-from engine_ratios import cpu_model, mb_per_s, size_label, statistic
+from engine_ratios import cpu_model, mb_per_s, print_verdict, size_label, statistic
 
 IMPLEMENTATIONS = ["ours-vector", "ours-portable", "openssl-no-aesni", "bearssl-ct64"]
 # (operation, ours, peer, lowest acceptable ours / peer)
@@ -56,8 +56,7 @@ def main(path):
             if ratio < target:
                 missed.append(f"{operation} {ours} {size_label(size)}")
             print(f"| {operation} | {size_label(size)} | {ours} | {peer} | {verdict} | >= {target:.2f}x |")
-    print()
-    print("All targets met." if not missed else "Targets missed: " + ", ".join(missed))
+    print_verdict(missed)
 
 
 if __name__ == "__main__":
