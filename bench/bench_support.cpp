@@ -37,7 +37,7 @@ void with_sizes(benchmark::internal::Benchmark* benchmark, const std::vector<std
 int run(int argc, char** argv, const char* name, bool (*outputs_match_openssl)(), void (*register_benchmarks)())
 {
     if (!outputs_match_openssl()) {
-        std::fprintf(stderr, "%s: our output differs from OpenSSL's; refusing to compare\n", name);
+        std::fprintf(stderr, "%s: our output differs from a peer's; refusing to compare\n", name);
         return 1;
     }
     benchmark::Initialize(&argc, argv);

@@ -48,6 +48,12 @@ def mb_per_s(value):
     return f"{value / 1e6:,.0f}" if value is not None else "-"
 
 
+def print_verdict(missed):
+    """The last line of every ratio table: which targets, if any, were missed."""
+    print()
+    print("All targets met." if not missed else "Targets missed: " + ", ".join(missed))
+
+
 def two_streams_table(medians):
     """SHA-256 of two messages at once against one message at a time, per path."""
     rows = sorted({(key[1], key[2]) for key in medians if key[0] == "sha256-two-streams"})
@@ -98,8 +104,7 @@ def main(path):
         if entry["run_name"].startswith("kdf/") and entry.get("aggregate_name") == "median":
             print(f"{entry['run_name'][4:]}: {entry['cpu_time']:,.0f} ms of processor time, "
                   f"{entry.get('MiB', 0):,.0f} MiB (median)")
-    print()
-    print("All targets met." if not missed else "Targets missed: " + ", ".join(missed))
+    print_verdict(missed)
 
 
 if __name__ == "__main__":

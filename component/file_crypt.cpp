@@ -5,13 +5,13 @@
 // The output takes the place of OutPath only when it is complete: after any failure,
 // or an interruption, OutPath holds what it held before (see platform::PendingOutput).
 #include "cipher_setup.h"
+#include "constant_time.h"
 #include "pipeline.h"
 #include "platform/platform.h"
 #include "secret_bytes.h"
 #include "sorvane.h"
 #include "stream_crypt.h"
 
-#include <cstring>
 
 namespace sorvane {
 
@@ -60,7 +60,9 @@ std::int32_t TSorvane::CryptFile(std::u16string_view key, const platform::Native
         const auto got = input->read(header, sizeof header);
         if (!got)
             return result_input_unopenable;
-        if (*got < sizeof header || std::memcmp(header, digest_.data(), sizeof header) != 0)
+        // Constant time: the file's check is the attacker's to choose, ours is derived
+        // from the key.
+        if (*got < sizeof header || !constant_time_equal(header, digest_))
             return result_key_check_mismatch;
     }
 

@@ -1,5 +1,6 @@
 #include "legacy_reader.h"
 
+#include "constant_time.h"
 #include "file_block.h"
 
 #include <algorithm>
@@ -19,7 +20,9 @@ std::optional<bool> LegacyReader::key_matches()
     const auto got = filler_.fill(stored);
     if (!got)
         return std::nullopt;
-    const bool matches = *got == stored.size() && stored == check_;
+    // Constant time: the stored check is the file's, which an attacker may write, and
+    // ours is derived from the key.
+    const bool matches = *got == stored.size() && constant_time_equal(stored, check_);
     secure_zero(check_.data(), check_.size());
     return matches;
 }

@@ -1,5 +1,6 @@
 #include "gcm.h"
 
+#include "constant_time.h"
 #include "engine_errors.h"
 #include "secure_zero.h"
 
@@ -134,12 +135,11 @@ bool TCE_gcm::Open(std::span<const std::uint8_t> iv, std::span<const std::uint8_
         throw ECE_cipher("Invalid tag size");
     std::uint8_t expected[tag_bytes];
     Crypt(Direction::open, iv, aad, cipher, out, expected);
-    // Every byte is compared, so the time says nothing of where a mismatch lies.
-    std::uint8_t difference = 0;
-    for (std::size_t i = 0; i < tag.size(); ++i)
-        difference |= static_cast<std::uint8_t>(expected[i] ^ tag[i]);
+    // Constant time: the tag comes with the message, so an attacker chooses it and
+    // must not learn from the time how many of its bytes are right.
+    const bool authentic = sorvane::constant_time_equal(std::span(expected, tag.size()), tag);
     sorvane::secure_zero(expected, sizeof expected);
-    if (difference != 0) {
+    if (!authentic) {
         sorvane::secure_zero(out, cipher.size());
         return false;
     }

@@ -1,5 +1,6 @@
-// GCM for any CPU. GHASH multiplies bit by bit as SP 800-38D Algorithm 1 describes,
-// with masks instead of branches so that its time does not depend on the data.
+// GCM for any CPU. GHASH multiplies without branches or secret-dependent addresses:
+// carry-less products come from ordinary integer multiplications of operands whose
+// bits are spread four apart, so that no carry reaches a bit that is kept.
 #include "gcm_kernels.h"
 
 #include "secure_zero.h"
@@ -39,20 +40,73 @@ void store_element(std::uint8_t* p, const Element& e)
     store_be64(p + 8, e.low);
 }
 
+// The low 64 bits of the carry-less product of x and y. Each operand is split into
+// four interleaved parts (bits 0, 4, 8... then 1, 5, 9...); an integer product of two
+// parts puts its terms only on bits of one residue modulo 4, at most 16 per bit, and
+// below bit 60 at most 15, so a sum never carries into the next bit of its residue
+// within the low 64 bits. Masking each residue back out gives the exact XOR of terms.
+std::uint64_t clmul_low(std::uint64_t x, std::uint64_t y)
+{
+    constexpr std::uint64_t m0 = 0x1111111111111111ULL, m1 = m0 << 1, m2 = m0 << 2, m3 = m0 << 3;
+    const std::uint64_t x0 = x & m0, x1 = x & m1, x2 = x & m2, x3 = x & m3;
+    const std::uint64_t y0 = y & m0, y1 = y & m1, y2 = y & m2, y3 = y & m3;
+    const std::uint64_t z0 = (x0 * y0) ^ (x1 * y3) ^ (x2 * y2) ^ (x3 * y1);
+    const std::uint64_t z1 = (x0 * y1) ^ (x1 * y0) ^ (x2 * y3) ^ (x3 * y2);
+    const std::uint64_t z2 = (x0 * y2) ^ (x1 * y1) ^ (x2 * y0) ^ (x3 * y3);
+    const std::uint64_t z3 = (x0 * y3) ^ (x1 * y2) ^ (x2 * y1) ^ (x3 * y0);
+    return (z0 & m0) | (z1 & m1) | (z2 & m2) | (z3 & m3);
+}
+
+std::uint64_t reverse_bits(std::uint64_t v)
+{
+    v = ((v >> 1) & 0x5555555555555555ULL) | ((v & 0x5555555555555555ULL) << 1);
+    v = ((v >> 2) & 0x3333333333333333ULL) | ((v & 0x3333333333333333ULL) << 2);
+    v = ((v >> 4) & 0x0F0F0F0F0F0F0F0FULL) | ((v & 0x0F0F0F0F0F0F0F0FULL) << 4);
+    v = ((v >> 8) & 0x00FF00FF00FF00FFULL) | ((v & 0x00FF00FF00FF00FFULL) << 8);
+    v = ((v >> 16) & 0x0000FFFF0000FFFFULL) | ((v & 0x0000FFFF0000FFFFULL) << 16);
+    return (v >> 32) | (v << 32);
+}
+
+// A 64-bit polynomial (bit i the coefficient of x^i) beside its bit reversal, which
+// is the word as the block stores it.
+struct Half {
+    std::uint64_t poly;
+    std::uint64_t stored;
+};
+
+Half half_of_stored(std::uint64_t stored) { return {reverse_bits(stored), stored}; }
+Half operator^(const Half& a, const Half& b) { return {a.poly ^ b.poly, a.stored ^ b.stored}; }
+
+struct Product {
+    std::uint64_t low;
+    std::uint64_t high;
+};
+
+// The full 127-bit carry-less product. Reversed operands multiply to the reversed
+// product, whose low half, reversed back, is the high half shifted up by one.
+Product clmul(const Half& a, const Half& b)
+{
+    return {clmul_low(a.poly, b.poly), reverse_bits(clmul_low(a.stored, b.stored)) >> 1};
+}
+
+// x times y in GF(2^128) modulo x^128 + x^7 + x^2 + x + 1, with Karatsuba's three
+// half products.
 Element multiply(const Element& x, const Element& y)
 {
-    Element z, v = y;
-    for (int i = 0; i < 128; ++i) {
-        const std::uint64_t word = i < 64 ? x.high : x.low;
-        const std::uint64_t take = 0 - ((word >> (63 - i % 64)) & 1);
-        z.high ^= v.high & take;
-        z.low ^= v.low & take;
-        // v times x: a shift towards higher powers, reduced by x^128 = x^7 + x^2 + x + 1.
-        const std::uint64_t reduce = 0 - (v.low & 1);
-        v.low = (v.low >> 1) | (v.high << 63);
-        v.high = (v.high >> 1) ^ (0xE100000000000000ULL & reduce);
-    }
-    return z;
+    const Half x0 = half_of_stored(x.high), x1 = half_of_stored(x.low);
+    const Half y0 = half_of_stored(y.high), y1 = half_of_stored(y.low);
+    const Product low = clmul(x0, y0), high = clmul(x1, y1), cross = clmul(x0 ^ x1, y0 ^ y1);
+    const std::uint64_t middle_low = cross.low ^ low.low ^ high.low;
+    const std::uint64_t middle_high = cross.high ^ low.high ^ high.high;
+    // The 256-bit product, lowest word first.
+    std::uint64_t p0 = low.low, p1 = low.high ^ middle_low, p2 = high.low ^ middle_high, p3 = high.high;
+    // Fold the top words down with x^128 = x^7 + x^2 + x + 1: a word at x^(128+k) adds
+    // itself times that at x^k, whose overflow above the word lands on the next one.
+    p1 ^= p3 ^ (p3 << 1) ^ (p3 << 2) ^ (p3 << 7);
+    p2 ^= (p3 >> 63) ^ (p3 >> 62) ^ (p3 >> 57);
+    p0 ^= p2 ^ (p2 << 1) ^ (p2 << 2) ^ (p2 << 7);
+    p1 ^= (p2 >> 63) ^ (p2 >> 62) ^ (p2 >> 57);
+    return {reverse_bits(p0), reverse_bits(p1)};
 }
 
 void absorb(Element& x, const Element& h, const std::uint8_t* block)

@@ -1,5 +1,6 @@
 #include "file_keys.h"
 
+#include "constant_time.h"
 #include "secure_zero.h"
 
 #include <algorithm>
@@ -23,10 +24,8 @@ std::array<std::uint8_t, key_check_size> FileKeys::key_check() const
 
 bool FileKeys::check_matches(const std::array<std::uint8_t, key_check_size>& stored) const
 {
-    std::uint8_t difference = 0;
-    for (std::size_t i = 0; i < key_check_size; ++i)
-        difference |= static_cast<std::uint8_t>(derived_[cipher_key_size + i] ^ stored[i]);
-    return difference == 0;
+    // Constant time: the stored check comes from the file, which an attacker may write.
+    return constant_time_equal(std::span(derived_).subspan(cipher_key_size, key_check_size), stored);
 }
 
 } // namespace sorvane::format2

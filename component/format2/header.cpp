@@ -62,6 +62,8 @@ Status parse(std::span<const std::uint8_t> bytes, Header& header)
         return Status::unsupported_version;
     if (bytes.size() < header_size)
         return Status::damaged;
+    // Need not be constant time: the checksum is a hash of the header's public bytes,
+    // with no key in it, so its time tells an attacker only what the file already shows.
     const auto checksum = checksum_of(bytes);
     if (!std::equal(checksum.begin(), checksum.end(), bytes.begin() + offset::checksum))
         return Status::damaged;

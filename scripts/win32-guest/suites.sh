@@ -18,6 +18,8 @@ export LANG=C.UTF-8
 # Large test files go to the job folder, the host's, since this machine's disk is small.
 export SORVANE_LARGE_FILE_DIR=Z:/job
 label=$(cat /job/label 2>/dev/null || echo win32-vm)
+# The crypto path this boot's processor model must start on, when the host named one.
+[ -s /job/expected-crypto-path ] && export SORVANE_EXPECTED_CRYPTO_PATH=$(cat /job/expected-crypto-path)
 build=$(cat /job/build)
 # The native tools the script clients cross-check with, when the host named them.
 [ -s /job/native-cli ] && export SORVANE_NATIVE_CLI=$(cat /job/native-cli)
