@@ -316,6 +316,18 @@ class ManPage(unittest.TestCase):
         version = sorvane("--version").stdout.decode().split()[1]
         self.assertIn(f'"Sorvane {version}"', source.splitlines()[0])
 
+    def test_wipe_file_status_2_says_the_file_may_be_overwritten(self):
+        """A failed wipe may have overwritten the file already: "not wiped" misled."""
+        help_text = " ".join(sorvane("--help").stdout.decode().split())
+        with open(self.MAN_PAGE, encoding="utf-8") as f:
+            man_status = " ".join(f.read().split(".B 2\n", 1)[1].split(".TP", 1)[0].split()).replace("\\-", "-")
+        help_status = help_text.split("Exit status:", 1)[1].split("; 3 ", 1)[0]
+        for text in (help_status, man_status):
+            with self.subTest(text=text):
+                self.assertNotIn("not wiped", text)
+                self.assertIn("wipe-file: the file could not be deleted, and may already be partly or wholly "
+                              "overwritten", text)
+
 
 @unittest.skipIf(RUNNER_REQUESTED, "bash completion runs the Linux tool")
 class Completion(Workspace):
