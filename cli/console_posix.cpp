@@ -50,8 +50,10 @@ sorvane::format2::Writer standard_output_writer()
     return [](std::span<const std::uint8_t> data) {
         while (!data.empty()) {
             const ssize_t put = ::write(STDOUT_FILENO, data.data(), data.size());
-            if (put < 0 && errno != EINTR)
+            if (put < 0 && errno != EINTR) {
+                platform::record_system_failure_cause();
                 return false;
+            }
             data = data.subspan(put < 0 ? 0 : static_cast<std::size_t>(put));
         }
         return true;

@@ -122,8 +122,10 @@ sorvane::format2::Writer standard_output_writer()
         while (!data.empty()) {
             const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1u << 30));
             DWORD put = 0;
-            if (!::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), data.data(), wanted, &put, nullptr) || put == 0)
+            if (!::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), data.data(), wanted, &put, nullptr) || put == 0) {
+                platform::record_system_failure_cause();
                 return false;
+            }
             data = data.subspan(put);
         }
         return true;

@@ -16,6 +16,7 @@
 #include "sha256sum_lines.h"
 #include "sorvane.h"
 #include "sorvane_version.h"
+#include "standard_output.h"
 #include "platform/platform.h"
 #include "text/hex_text.h"
 #include "text/utf.h"
@@ -366,10 +367,12 @@ int run_command(const std::vector<std::string>& arguments)
 
 int run(const std::vector<std::string>& arguments)
 {
+    const StandardOutputBuffer& output = route_standard_output();
     const int status = run_command(arguments);
     // A result that never reached its reader is a failure, whatever the operation said.
     if (!(std::cout << std::flush)) {
-        std::cerr << "sorvane: the result could not be written to standard output\n";
+        std::cerr << "sorvane: the result could not be written to standard output: " << output.failure_cause()
+                  << '\n';
         return exit_write_failed;
     }
     return status;

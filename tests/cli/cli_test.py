@@ -6,6 +6,7 @@ With --runner (scripts/wine-run) the Windows build is tested the same way; paths
 then handed over in their Z: drive form.
 """
 import argparse
+import errno
 import fcntl
 import glob
 import hashlib
@@ -176,15 +177,18 @@ class LostResults(Workspace):
         ]
         if RUNNER:  # one check serves them all, and each start under Wine costs seconds
             commands = commands[:1] + commands[3:4]
+        # The message names the system's cause (Wine words its own).
+        full_cause = r": \S" if RUNNER else ": " + re.escape(os.strerror(errno.ENOSPC))
+        closed_cause = r": \S" if RUNNER else ": " + re.escape(os.strerror(errno.EBADF))
         for command in commands:
             with self.subTest(command=command[-2:], stdout="full device"), open("/dev/full", "wb") as full:
                 run = sorvane(*command, stdout=full)
                 self.assertEqual(run.returncode, EXIT_WRITE)
-                self.assertIn(b"could not be written", run.stderr)
+                self.assertRegex(run.stderr.decode(), "could not be written to standard output" + full_cause)
             with self.subTest(command=command[-2:], stdout="closed"):
                 run = sorvane(*command, preexec_fn=lambda: os.close(1))
                 self.assertEqual(run.returncode, EXIT_WRITE)
-                self.assertIn(b"could not be written", run.stderr)
+                self.assertRegex(run.stderr.decode(), "could not be written to standard output" + closed_cause)
 
 
 class KeyFiles(Workspace):
