@@ -42,8 +42,6 @@ using InputFile = std::unique_ptr<std::FILE, FileCloser>;
 // A file named on the command line, opened for reading, unbuffered and without any lock,
 // so that other readers and writers go on undisturbed. Null when it cannot be opened.
 InputFile open_unlocked_for_reading(const std::string& name);
-// A disk file, as opposed to a pipe, terminal or device.
-bool is_regular_file(std::FILE* file);
 
 // Folders, for walking them. Names are UTF-8 as on the command line (on POSIX simply
 // the bytes).

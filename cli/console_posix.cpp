@@ -152,12 +152,6 @@ InputFile open_unlocked_for_reading(const std::string& name)
     return file;
 }
 
-bool is_regular_file(std::FILE* file)
-{
-    struct stat info{};
-    return ::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 bool is_folder_separator(char c) { return c == '/'; }
 
 namespace {

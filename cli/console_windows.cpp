@@ -175,12 +175,6 @@ InputFile open_unlocked_for_reading(const std::string& name)
     return file;
 }
 
-bool is_regular_file(std::FILE* file)
-{
-    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
-    return ::GetFileType(handle) == FILE_TYPE_DISK;
-}
-
 // A drive's ":" ends a folder part too: "C:name" names "name" on drive C.
 bool is_folder_separator(char c) { return c == '/' || c == '\\' || c == ':'; }
 

@@ -232,6 +232,17 @@ class KeyFiles(Workspace):
                 if status:
                     self.assertIn(b"more than 1 MiB", run.stderr)
 
+    def test_a_disk_file_too_holds_at_most_1_mib(self):
+        mib = 1 << 20
+        for size, status in ((mib, 0), (mib + 1, EXIT_USAGE), (64 * mib, EXIT_USAGE)):
+            with self.subTest(size=size):
+                path = self.file("key", b"")
+                os.truncate(path, size)  # sparse: the cap, not the disk, is what is tried
+                run = sorvane("--legacy", "--key-file", tool_path(path), "encrypt-string", "x")
+                self.assertEqual(run.returncode, status, run.stderr)
+                if status:
+                    self.assertIn(b"more than 1 MiB", run.stderr)
+
     def test_a_key_file_that_cannot_be_read_is_refused(self):
         for name, path in (("missing", self.file("missing")), ("folder", self.dir)):
             with self.subTest(name):
