@@ -59,6 +59,28 @@ protected:
         return std::wstring(reinterpret_cast<const wchar_t*>(sealed.text().data()), sealed.text().size());
     }
 
+    // A string member's call that must fail, and the error information it must leave.
+    struct StringFailure {
+        const char* name;
+        std::wstring key;
+        std::wstring text;
+        HRESULT status;
+        const char16_t* description;
+    };
+    using StringMember = HRESULT (STDMETHODCALLTYPE IVault::*)(BSTR, BSTR, BSTR*);
+    void expect_failure(StringMember member, const StringFailure& c)
+    {
+        SCOPED_TRACE(c.name);
+        SetErrorInfo(0, nullptr);
+        BSTR out = reinterpret_cast<BSTR>(1);
+        EXPECT_EQ(c.status, (vault.get()->*member)(bstr_of(c.key).get(), bstr_of(c.text).get(), &out));
+        EXPECT_EQ(nullptr, out);
+        const ErrorReport report = last_error();
+        EXPECT_EQ(IID_IVault, report.guid);
+        EXPECT_EQ(u"SorvaneX.Vault", report.source);
+        EXPECT_EQ(c.description, report.description);
+    }
+
     win32::ComPtr<IVault> vault;
     TemporaryFolder folder{L"sorvane-vault-test"};
 };
@@ -78,29 +100,31 @@ TEST_F(Vault, StringErrorsRaiseWithErrorInformation)
 {
     std::wstring changed = encrypt_string(L"secret");
     changed[changed.size() / 2] = changed[changed.size() / 2] == L'A' ? L'B' : L'A';
-    const struct {
-        const char* name;
-        std::wstring key;
-        std::wstring text;
-        HRESULT status;
-        const char16_t* description;
-    } cases[] = {
+    const StringFailure cases[] = {
         {"wrong key", L"other", encrypt_string(L"secret"), wrong_key, u"Invalid key / File is not encrypted"},
         {"changed", key, changed, damaged, u"File is damaged or has been changed"},
         {"not a Vault text", key, L"0A1B2C", damaged, u"File is damaged or has been changed"},
         {"no key", L"", encrypt_string(L"secret"), no_key, u"No Key"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetErrorInfo(0, nullptr);
-        BSTR out = reinterpret_cast<BSTR>(1);
-        EXPECT_EQ(c.status, vault->DecryptString(bstr_of(c.key).get(), bstr_of(c.text).get(), &out));
-        EXPECT_EQ(nullptr, out);
-        const ErrorReport report = last_error();
-        EXPECT_EQ(IID_IVault, report.guid);
-        EXPECT_EQ(u"SorvaneX.Vault", report.source);
-        EXPECT_EQ(c.description, report.description);
-    }
+    for (const auto& c : cases)
+        expect_failure(&IVault::DecryptString, c);
+}
+
+// A lone surrogate has no UTF-8: a key or text holding one is refused, never mapped.
+TEST_F(Vault, LoneSurrogatesAreRefused)
+{
+    const std::wstring lone{L'k', wchar_t{0xD800}, L'y'};
+    expect_failure(&IVault::EncryptString, {"key", lone, L"text", no_key, u"No Key"});
+    expect_failure(&IVault::EncryptString, {"text", key, lone, static_cast<HRESULT>(0x80040201),
+                                            u"The text is not valid Unicode: it holds a lone surrogate"});
+    expect_failure(&IVault::DecryptString, {"key, decrypting", lone, encrypt_string(L"x"), no_key, u"No Key"});
+    const std::wstring plain = folder.file(L"plain.txt");
+    write_file(plain, "text");
+    LONG result = 99;
+    EXPECT_EQ(S_OK, vault->EncryptFile(bstr_of(lone).get(), bstr_of(plain).get(),
+                                       bstr_of(folder.file(L"sealed")).get(), &result));
+    EXPECT_EQ(-4, result);
+    EXPECT_FALSE(file_exists(folder.file(L"sealed")));
 }
 
 TEST_F(Vault, FilesReturnCodesAndDecryptBothFormats)
