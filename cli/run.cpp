@@ -8,6 +8,7 @@
 #include "crypt_one_file.h"
 #include "format2/text.h"
 #include "key_source.h"
+#include "lossy_key.h"
 #include "multi_checksum.h"
 #include "progress_bar.h"
 #include "result_line.h"
@@ -56,12 +57,6 @@ std::string lower_case(std::u16string_view hex)
     std::string text = utf16_to_utf8(hex);
     std::ranges::transform(text, text.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
     return text;
-}
-
-// Characters of the key that its 8-bit form cannot hold became "?" there.
-bool key_loses_characters(std::u16string_view key)
-{
-    return platform::from_8bit(platform::to_8bit(key)) != key;
 }
 
 class Runner {
@@ -360,12 +355,9 @@ int run_command(const std::vector<std::string>& arguments)
             return usage_error(*error);
     }
     const CipherKey key = CipherKey::from_bytes(key_bytes);
-    if (command_needs_key(invocation.command)) {
-        // Only the legacy format uses the key's 8-bit form; format 2 takes all of it.
-        if (invocation.legacy && key_loses_characters(key.text()))
-            std::cerr << "sorvane: warning: the key has characters that its 8-bit code page lacks; each became "
-                         "\"?\", so keys that differ only in those characters are the same key\n";
-    }
+    // Only the legacy format uses the key's 8-bit form; format 2 takes all of it.
+    if (command_needs_key(invocation.command) && invocation.legacy)
+        std::cerr << lost_key_characters_warning(lost_key_characters(key.text()));
     // An interrupted file command leaves no temporary file behind. Set only now, so that
     // an interrupted key prompt ends as the console code arranges.
     platform::remove_pending_output_on_interrupt();

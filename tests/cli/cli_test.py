@@ -137,14 +137,22 @@ class Strings(Workspace):
 class MultiByteCodePage(Workspace):
     JAPANESE = dict(os.environ, LANG="ja_JP.UTF-8", LC_ALL="ja_JP.UTF-8")
 
-    def run_japanese(self, *args, stdin=b""):
-        return sorvane(*args, stdin=stdin, env=self.JAPANESE)
+    def run_japanese(self, *args, stdin=b"", env_key=KEY):
+        return sorvane(*args, stdin=stdin, env=self.JAPANESE, env_key=env_key)
 
     def test_checksum_is_over_the_code_page_bytes(self):
         text = "\u65e5\u672c\u8a9e"  # 日本語: six bytes in code page 932
         run = self.run_japanese("checksum-string", text)
         self.assertEqual(run.stdout.strip().decode(), hashlib.sha256(text.encode("cp932")).hexdigest().upper(),
                          "is the ja_JP.UTF-8 locale there? scripts/setup makes it")
+
+    def test_the_key_warning_names_the_best_fit_code_page_932_makes(self):
+        for key, change in (("caf\u00e9", "1 character became the nearest character it has"),
+                            ("\u0628", '1 character became "?"')):  # Arabic, not in 932
+            with self.subTest(key=key):
+                run = self.run_japanese("--legacy", "--key-env", "SK", "encrypt-string", "x", env_key=key)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertIn(change, run.stderr.decode())
 
     def test_texts_come_back_whole_in_both_forms(self):
         texts = ["\u65e5\u672c\u8a9e\u306e\u30c6\u30ad\u30b9\u30c8", "abc", "a 39-character ASCII text, 3 blocks less"[:39]]
