@@ -100,8 +100,8 @@ constexpr std::array option_specs{
     OptionSpec{"--key-env", "", "NAME", keyed_commands, "the key is the value of environment variable NAME", nullptr,
                &Invocation::key_env},
     OptionSpec{"--key-file", "", "FILE", keyed_commands,
-               "the key is the text of FILE (one trailing newline dropped);\n"
-               "a pipe such as /dev/stdin is read to its end, up to 1 MiB",
+               "the key is the bytes of FILE (one trailing newline dropped);\n"
+               "any key file, /dev/stdin too, is read to its end, up to 1 MiB",
                nullptr, &Invocation::key_file},
     OptionSpec{"--bytes", "", "", byte_text_commands, "results as raw bytes instead of hexadecimal text",
                &Invocation::bytes, nullptr},
