@@ -65,9 +65,8 @@ std::optional<UsageError> typed_key(bool encrypting, std::string& key)
     return std::nullopt;
 }
 
-} // namespace
-
-std::optional<UsageError> obtain_key(const Invocation& invocation, bool input_uses_standard_input, std::string& key)
+std::optional<UsageError> key_from_source(const Invocation& invocation, bool input_uses_standard_input,
+                                          std::string& key)
 {
     if (invocation.key_env) {
         auto value = environment_variable(*invocation.key_env);
@@ -89,6 +88,17 @@ std::optional<UsageError> obtain_key(const Invocation& invocation, bool input_us
     if (key.ends_with('\r'))
         key.pop_back();
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<UsageError> obtain_key(const Invocation& invocation, bool input_uses_standard_input, std::string& key)
+{
+    try {
+        return key_from_source(invocation, input_uses_standard_input, key);
+    } catch (const KeyNotUnicode& error) {
+        return UsageError{error.what()};
+    }
 }
 
 } // namespace sorvane::cli
