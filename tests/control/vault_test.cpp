@@ -3,6 +3,7 @@
 #include "SorvaneVault_h.h"
 #include "bstr.h"
 #include "control_library.h"
+#include "format2/header.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,16 @@ TEST_F(Vault, FilesReturnCodesAndDecryptBothFormats)
     write_file(folder.file(L"changed"), changed);
     EXPECT_EQ(-5, code(&IVault::DecryptFile, key, folder.file(L"changed"), folder.file(L"none")));
     EXPECT_FALSE(file_exists(folder.file(L"none")));
+    // A cost RFC 7914 forbids (r = 1, N = 2^16), with a checksum that matches: damaged, not E_UNEXPECTED.
+    std::string crafted = read_file(folder.file(L"sealed"));
+    sorvane::format2::Header header;
+    ASSERT_EQ(sorvane::format2::Status::ok,
+              sorvane::format2::parse({reinterpret_cast<const std::uint8_t*>(crafted.data()), crafted.size()}, header));
+    header.kdf = {16, 1, 1};
+    const auto rewritten = sorvane::format2::serialise(header);
+    crafted.replace(0, rewritten.size(), reinterpret_cast<const char*>(rewritten.data()), rewritten.size());
+    write_file(folder.file(L"crafted"), crafted);
+    EXPECT_EQ(-5, code(&IVault::DecryptFile, key, folder.file(L"crafted"), folder.file(L"none")));
 
     // A legacy file from the control: read as it is, then upgraded in place.
     const auto control = create_control();
