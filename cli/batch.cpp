@@ -119,7 +119,7 @@ void run_in_parallel(unsigned count, const std::function<void(unsigned)>& work)
 
 } // namespace
 
-int run_batch(const Invocation& invocation, std::u16string_view key)
+int run_batch(const Invocation& invocation, const CipherKey& key)
 {
     const BatchList list = batch_list(invocation);
     for (const std::string& line : list.skipped)

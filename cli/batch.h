@@ -1,6 +1,7 @@
 #pragma once
 // encrypt-file and decrypt-file on several FILEs (--suffix or --output-dir): a few
 // workers take the files in turn, each file on its own.
+#include "cipher_key.h"
 #include "command_line.h"
 
 #include <string_view>
@@ -10,6 +11,6 @@ namespace sorvane::cli {
 // Each FILE's result goes to standard error as it is known, naming the file; one that
 // fails does not stop the others. The exit status is that of the first FILE, in the
 // order given, that failed; 0 when none did.
-int run_batch(const Invocation& invocation, std::u16string_view key);
+int run_batch(const Invocation& invocation, const CipherKey& key);
 
 } // namespace sorvane::cli

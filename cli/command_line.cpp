@@ -100,8 +100,8 @@ constexpr std::array option_specs{
     OptionSpec{"--key-env", "", "NAME", keyed_commands, "the key is the value of environment variable NAME", nullptr,
                &Invocation::key_env},
     OptionSpec{"--key-file", "", "FILE", keyed_commands,
-               "the key is the text of FILE (one trailing newline dropped);\n"
-               "a pipe such as /dev/stdin is read to its end, up to 1 MiB",
+               "the key is the bytes of FILE (one trailing newline dropped);\n"
+               "any key file, /dev/stdin too, is read to its end, up to 1 MiB",
                nullptr, &Invocation::key_file},
     OptionSpec{"--bytes", "", "", byte_text_commands, "results as raw bytes instead of hexadecimal text",
                &Invocation::bytes, nullptr},
@@ -295,11 +295,12 @@ constexpr std::string_view key_and_status_text =
     "the form --option=VALUE.\n"
     "\n"
     "Exit status: 0 success; 1 input file unusable (checksum-file: a file failed or could not\n"
-    "be read); 2 output file unusable (wipe-file: file not wiped); 3 wrong key or file not\n"
-    "encrypted; 4 empty key; 5 format 2: damaged or changed; 6 not enough memory for the\n"
-    "key derivation; 64 usage error or keys typed differently; 65 decrypt-string: TEXT is\n"
-    "not in either format; 74 the result could not be written to standard output. With\n"
-    "several FILEs, the status of the first FILE that failed.\n";
+    "be read); 2 output file unusable (wipe-file: the file could not be deleted, and may\n"
+    "already be partly or wholly overwritten); 3 wrong key or file not encrypted; 4 empty\n"
+    "key; 5 format 2: damaged or changed; 6 not enough memory for the key derivation;\n"
+    "64 usage error or keys typed differently; 65 decrypt-string: TEXT is not in either\n"
+    "format; 74 the result could not be written to standard output. With several FILEs,\n"
+    "the status of the first FILE that failed.\n";
 
 } // namespace
 

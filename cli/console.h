@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,18 @@ namespace sorvane::cli {
 
 // The command line as UTF-8, program name excluded.
 std::vector<std::string> utf8_arguments(int argc, char** argv);
-// The value of an environment variable as UTF-8; nothing when it is not set.
+// Raised where a key arrives as UTF-16 (Windows) and holds a lone surrogate, which has
+// no UTF-8 form: such a key is refused rather than changed.
+struct KeyNotUnicode : std::runtime_error {
+    KeyNotUnicode()
+        : std::runtime_error("the key is not valid Unicode text: it holds a lone UTF-16 surrogate, which has no "
+                             "UTF-8 form; nothing was done")
+    {
+    }
+};
+
+// The value of an environment variable as UTF-8; nothing when it is not set. Raises
+// KeyNotUnicode (Windows).
 std::optional<std::string> environment_variable(const std::string& name);
 
 bool standard_input_is_terminal();
@@ -26,7 +38,7 @@ void prepare_standard_streams();
 
 // Shows the prompt on the terminal and reads one line without echoing it, as UTF-8.
 // Echo comes back however the read ends, an interrupt included. Nothing when the
-// terminal could not be read.
+// terminal could not be read. Raises KeyNotUnicode (Windows).
 std::optional<std::string> read_line_without_echo(const std::string& prompt);
 
 // Standard input and output as raw byte streams, for "-" in place of a file. Nothing
@@ -42,8 +54,6 @@ using InputFile = std::unique_ptr<std::FILE, FileCloser>;
 // A file named on the command line, opened for reading, unbuffered and without any lock,
 // so that other readers and writers go on undisturbed. Null when it cannot be opened.
 InputFile open_unlocked_for_reading(const std::string& name);
-// A disk file, as opposed to a pipe, terminal or device.
-bool is_regular_file(std::FILE* file);
 
 // Folders, for walking them. Names are UTF-8 as on the command line (on POSIX simply
 // the bytes).

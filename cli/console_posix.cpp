@@ -50,8 +50,10 @@ sorvane::format2::Writer standard_output_writer()
     return [](std::span<const std::uint8_t> data) {
         while (!data.empty()) {
             const ssize_t put = ::write(STDOUT_FILENO, data.data(), data.size());
-            if (put < 0 && errno != EINTR)
+            if (put < 0 && errno != EINTR) {
+                platform::record_system_failure_cause();
                 return false;
+            }
             data = data.subspan(put < 0 ? 0 : static_cast<std::size_t>(put));
         }
         return true;
@@ -148,12 +150,6 @@ InputFile open_unlocked_for_reading(const std::string& name)
     if (file)
         std::setvbuf(file.get(), nullptr, _IONBF, 0);
     return file;
-}
-
-bool is_regular_file(std::FILE* file)
-{
-    struct stat info{};
-    return ::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool is_folder_separator(char c) { return c == '/'; }

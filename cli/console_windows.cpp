@@ -23,6 +23,14 @@ std::string utf8(const wchar_t* text, std::size_t length)
     return utf16_to_utf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), length));
 }
 
+// A key's UTF-8: its text must have one.
+std::string key_utf8(const wchar_t* text, std::size_t length)
+{
+    if (has_lone_surrogate(std::u16string_view(reinterpret_cast<const char16_t*>(text), length)))
+        throw KeyNotUnicode();
+    return utf8(text, length);
+}
+
 std::wstring wide(const std::string& text)
 {
     const std::u16string converted = utf8_to_utf16(text);
@@ -97,7 +105,7 @@ std::optional<std::string> environment_variable(const std::string& name)
     std::wstring value(needed, L'\0');
     WipeOnExit wipe_value(value); // it may hold a key
     const DWORD length = ::GetEnvironmentVariableW(wide_name.c_str(), value.data(), needed);
-    return utf8(value.data(), length);
+    return key_utf8(value.data(), length);
 }
 
 bool standard_input_is_terminal() { return is_console(STD_INPUT_HANDLE); }
@@ -122,8 +130,10 @@ sorvane::format2::Writer standard_output_writer()
         while (!data.empty()) {
             const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1u << 30));
             DWORD put = 0;
-            if (!::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), data.data(), wanted, &put, nullptr) || put == 0)
+            if (!::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), data.data(), wanted, &put, nullptr) || put == 0) {
+                platform::record_system_failure_cause();
                 return false;
+            }
             data = data.subspan(put);
         }
         return true;
@@ -159,7 +169,7 @@ std::optional<std::string> read_line_without_echo(const std::string& prompt)
         }
     }
     std::cerr << '\n';
-    std::string result = utf8(line.data(), line.size());
+    std::string result = key_utf8(line.data(), line.size());
     if (!ended && result.empty())
         return std::nullopt;
     return result;
@@ -171,12 +181,6 @@ InputFile open_unlocked_for_reading(const std::string& name)
     if (file)
         std::setvbuf(file.get(), nullptr, _IONBF, 0);
     return file;
-}
-
-bool is_regular_file(std::FILE* file)
-{
-    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
-    return ::GetFileType(handle) == FILE_TYPE_DISK;
 }
 
 // A drive's ":" ends a folder part too: "C:name" names "name" on drive C.

@@ -5,6 +5,8 @@
 #include "stream_crypt.h"
 #include "vault.h"
 
+#include <exception>
+#include <new>
 #include <optional>
 
 namespace sorvane::cli {
@@ -14,11 +16,11 @@ platform::NativePath path(const std::string& name) { return platform::NativePath
 
 // Between two files: the component's own file paths, which keep the output's place
 // and, for reencrypt, may replace the input.
-std::int32_t crypt_between_files(FileWork work, std::u16string_view key, const std::string& in,
+std::int32_t crypt_between_files(FileWork work, const CipherKey& key, const std::string& in,
                                  const std::string& out, const FileCryptOptions& options)
 {
     if (work == FileWork::encrypt && options.legacy)
-        return TSorvane().EncryptFile(key, path(in), path(out), options.progress);
+        return TSorvane().EncryptFile(key.text(), path(in), path(out), options.progress);
     TSorvaneVault vault;
     vault.SetKdfCost(options.kdf.log2_n);
     switch (work) {
@@ -32,7 +34,7 @@ std::int32_t crypt_between_files(FileWork work, std::u16string_view key, const s
     return vault.UpgradeFile(key, path(in), path(out), options.progress);
 }
 
-std::int32_t run_codec(FileWork work, std::u16string_view key, const FileCryptOptions& options, const Reader& reader,
+std::int32_t run_codec(FileWork work, const CipherKey& key, const FileCryptOptions& options, const Reader& reader,
                        const Writer& writer)
 {
     switch (work) {
@@ -48,10 +50,10 @@ std::int32_t run_codec(FileWork work, std::u16string_view key, const FileCryptOp
 }
 
 // A standard stream at one end or both.
-std::int32_t crypt_streams(FileWork work, std::u16string_view key, const std::string& in, const std::string& out,
+std::int32_t crypt_streams(FileWork work, const CipherKey& key, const std::string& in, const std::string& out,
                            const FileCryptOptions& options)
 {
-    if (key.empty())
+    if (!key.usable())
         return result_empty_key;
     std::optional<platform::File> input_file;
     if (in != standard_stream_name) {
@@ -74,12 +76,20 @@ std::int32_t crypt_streams(FileWork work, std::u16string_view key, const std::st
 
 } // namespace
 
-std::int32_t crypt_one_file(FileWork work, std::u16string_view key, const std::string& in, const std::string& out,
+std::int32_t crypt_one_file(FileWork work, const CipherKey& key, const std::string& in, const std::string& out,
                             const FileCryptOptions& options)
 {
-    if (in != standard_stream_name && out != standard_stream_name)
-        return crypt_between_files(work, key, in, out, options);
-    return crypt_streams(work, key, in, out, options);
+    // Whatever fails in one file is that file's result, never the end of a run.
+    try {
+        if (in != standard_stream_name && out != standard_stream_name)
+            return crypt_between_files(work, key, in, out, options);
+        return crypt_streams(work, key, in, out, options);
+    } catch (const std::bad_alloc&) {
+        return result_out_of_memory;
+    } catch (const std::exception& error) {
+        platform::record_failure_cause(error.what());
+        return result_input_unopenable;
+    }
 }
 
 } // namespace sorvane::cli

@@ -1,6 +1,7 @@
 #pragma once
 // One file encrypted, decrypted or moved to format 2: the work behind encrypt-file,
 // decrypt-file and reencrypt, for one input and its output.
+#include "cipher_key.h"
 #include "format2/header.h"
 #include "sorvane.h"
 
@@ -25,7 +26,7 @@ inline constexpr std::string_view standard_stream_name = "-";
 // OUT takes its new content only once it is complete and sound; standard output gets
 // decrypted data as it is verified, and a failure part-way ends it early. reencrypt
 // reads a legacy input; OUT may then be IN itself.
-std::int32_t crypt_one_file(FileWork work, std::u16string_view key, const std::string& in, const std::string& out,
+std::int32_t crypt_one_file(FileWork work, const CipherKey& key, const std::string& in, const std::string& out,
                             const FileCryptOptions& options);
 
 } // namespace sorvane::cli

@@ -10,9 +10,9 @@
 namespace sorvane::cli {
 namespace {
 
-// A key file that is not a disk file (a pipe, /dev/stdin) is read to its end, which
-// this much keeps /dev/zero and its like from reaching.
-constexpr std::size_t largest_streamed_key = std::size_t{1} << 20;
+// A key file is read to its end, which this much keeps a disk image, /dev/zero and
+// their like from reaching: no key is that long.
+constexpr std::size_t largest_key_file = std::size_t{1} << 20;
 
 void drop_one_newline(std::string& text)
 {
@@ -29,9 +29,8 @@ std::optional<UsageError> key_from_file(const std::string& name, std::string& ke
     const InputFile file = open_unlocked_for_reading(name);
     if (!file)
         return UsageError{"cannot open key file " + name + ": " + std::generic_category().message(errno)};
-    const bool regular = is_regular_file(file.get());
     constexpr std::size_t chunk = 4096;
-    key.reserve(largest_streamed_key + chunk);
+    key.reserve(largest_key_file + chunk);
     for (;;) {
         const std::size_t held = key.size();
         key.resize(held + chunk);
@@ -39,7 +38,7 @@ std::optional<UsageError> key_from_file(const std::string& name, std::string& ke
         key.resize(held + got);
         if (std::ferror(file.get()))
             return UsageError{"cannot read key file " + name};
-        if (!regular && key.size() > largest_streamed_key)
+        if (key.size() > largest_key_file)
             return UsageError{"key file " + name + " holds more than 1 MiB, which is no key"};
         if (got < chunk)
             break;
@@ -66,9 +65,8 @@ std::optional<UsageError> typed_key(bool encrypting, std::string& key)
     return std::nullopt;
 }
 
-} // namespace
-
-std::optional<UsageError> obtain_key(const Invocation& invocation, bool input_uses_standard_input, std::string& key)
+std::optional<UsageError> key_from_source(const Invocation& invocation, bool input_uses_standard_input,
+                                          std::string& key)
 {
     if (invocation.key_env) {
         auto value = environment_variable(*invocation.key_env);
@@ -90,6 +88,17 @@ std::optional<UsageError> obtain_key(const Invocation& invocation, bool input_us
     if (key.ends_with('\r'))
         key.pop_back();
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<UsageError> obtain_key(const Invocation& invocation, bool input_uses_standard_input, std::string& key)
+{
+    try {
+        return key_from_source(invocation, input_uses_standard_input, key);
+    } catch (const KeyNotUnicode& error) {
+        return UsageError{error.what()};
+    }
 }
 
 } // namespace sorvane::cli

@@ -8,6 +8,7 @@
 #include "crypt_one_file.h"
 #include "format2/text.h"
 #include "key_source.h"
+#include "lossy_key.h"
 #include "multi_checksum.h"
 #include "progress_bar.h"
 #include "result_line.h"
@@ -16,6 +17,7 @@
 #include "sha256sum_lines.h"
 #include "sorvane.h"
 #include "sorvane_version.h"
+#include "standard_output.h"
 #include "platform/platform.h"
 #include "text/hex_text.h"
 #include "text/utf.h"
@@ -57,12 +59,6 @@ std::string lower_case(std::u16string_view hex)
     return text;
 }
 
-// Characters of the key that its 8-bit form cannot hold became "?" there.
-bool key_loses_characters(std::u16string_view key)
-{
-    return platform::from_8bit(platform::to_8bit(key)) != key;
-}
-
 class Runner {
 public:
     explicit Runner(const Invocation& invocation) : invocation_(invocation)
@@ -72,7 +68,7 @@ public:
         vault_.SetKdfCost(kdf_of(invocation).log2_n); // checked by the parser
     }
 
-    int run(std::u16string_view key)
+    int run(const CipherKey& key)
     {
         const auto& operands = invocation_.operands;
         switch (invocation_.command) {
@@ -109,46 +105,55 @@ private:
     // A path names exactly what the user gave: its own bytes on POSIX.
     static platform::NativePath path(const std::string& name) { return platform::NativePath::from_argument(name); }
 
-    // TEXT, or all of standard input for "-".
-    std::u16string text_operand()
+    // TEXT's bytes, or all of standard input for "-".
+    std::string text_operand_bytes()
     {
         const std::string& text = invocation_.operands[0];
-        return utf8_to_utf16(text == "-" ? read_all_standard_input() : text);
+        return text == "-" ? read_all_standard_input() : text;
     }
 
-    int encrypt_string(std::u16string_view key)
+    // TEXT as text, for the legacy format and checksums.
+    std::u16string text_operand() { return utf8_to_utf16(text_operand_bytes()); }
+
+    // Format 2 seals the bytes as they are, whatever they hold.
+    int encrypt_string(const CipherKey& key)
     {
         if (invocation_.legacy) {
-            print_result(sorvane_.EncryptString(key, text_operand()), invocation_.bytes);
+            print_result(sorvane_.EncryptString(key.text(), text_operand()), invocation_.bytes);
             return 0;
         }
-        std::u16string sealed;
-        if (const auto code = vault_.EncryptString(key, text_operand(), sealed); code != result_success)
+        std::string plain = text_operand_bytes();
+        WipeOnExit wipe_plain(plain);
+        std::string sealed;
+        const auto code = vault_.EncryptBytes(
+            key, {reinterpret_cast<const std::uint8_t*>(plain.data()), plain.size()}, sealed);
+        if (code != result_success)
             return report_string_failure(code);
-        print_result(sealed, false);
+        std::cout << sealed << '\n';
         return 0;
     }
 
     // Format-2 text is told by its start. Legacy byte text may hold any byte, which a
     // command line cannot carry; "-" reads it raw. Legacy hex text is refused unless it
     // is what encrypt-string prints.
-    int decrypt_string(std::u16string_view key)
+    int decrypt_string(const CipherKey& key)
     {
         const std::string& operand = invocation_.operands[0];
         if (invocation_.bytes) {
             const auto text = operand == "-" ? platform::byte_text(read_all_standard_input()) : utf8_to_utf16(operand);
-            print_result(sorvane_.DecryptString(key, text), false);
+            print_result(sorvane_.DecryptString(key.text(), text), false);
             return 0;
         }
         std::string text = operand == "-" ? read_all_standard_input() : operand;
         while (operand == "-" && !text.empty() && (text.back() == '\n' || text.back() == '\r'))
             text.pop_back();
         if (format2::looks_like_format2_text(text)) {
-            std::u16string plain;
-            WipeOnExit wipe_plain(plain);
-            if (const auto code = vault_.DecryptString(key, utf8_to_utf16(text), plain); code != result_success)
+            std::vector<std::uint8_t> plain;
+            if (const auto code = vault_.DecryptBytes(key, text, plain); code != result_success)
                 return report_string_failure(code);
-            print_result(plain, false);
+            std::cout.write(reinterpret_cast<const char*>(plain.data()), static_cast<std::streamsize>(plain.size()))
+                << '\n';
+            secure_zero(plain.data(), plain.size());
             return 0;
         }
         if (!is_even_length_hex(text)) {
@@ -156,7 +161,7 @@ private:
                          "length, as encrypt-string prints them (use --bytes for raw bytes)\n";
             return exit_bad_text;
         }
-        print_result(sorvane_.DecryptString(key, utf8_to_utf16(text)), false);
+        print_result(sorvane_.DecryptString(key.text(), utf8_to_utf16(text)), false);
         return 0;
     }
 
@@ -166,7 +171,7 @@ private:
         return -code;
     }
 
-    int crypt_file(std::u16string_view key)
+    int crypt_file(const CipherKey& key)
     {
         if (invocation_.several_files())
             return run_batch(invocation_, key);
@@ -339,23 +344,20 @@ int run_command(const std::vector<std::string>& arguments)
         return 0;
     }
 
-    // The key's two forms, wiped however the run ends.
-    std::string utf8_key;
-    WipeOnExit wipe_utf8_key(utf8_key);
-    std::u16string key;
-    WipeOnExit wipe_key(key);
+    // The key as it came, wiped however the run ends.
+    std::string key_bytes;
+    WipeOnExit wipe_key_bytes(key_bytes);
     if (ciphertext_to_terminal(invocation))
         return usage_error({"encrypted data is not written to a terminal: redirect standard output, or name a file",
                             invocation.command});
     if (command_needs_key(invocation.command)) {
-        if (const auto error = obtain_key(invocation, input_uses_standard_input(invocation), utf8_key))
+        if (const auto error = obtain_key(invocation, input_uses_standard_input(invocation), key_bytes))
             return usage_error(*error);
-        key = utf8_to_utf16(utf8_key);
-        // Only the legacy format uses the key's 8-bit form; format 2 takes all of it.
-        if (invocation.legacy && key_loses_characters(key))
-            std::cerr << "sorvane: warning: the key has characters that its 8-bit code page lacks; each became "
-                         "\"?\", so keys that differ only in those characters are the same key\n";
     }
+    const CipherKey key = CipherKey::from_bytes(key_bytes);
+    // Only the legacy format uses the key's 8-bit form; format 2 takes all of it.
+    if (command_needs_key(invocation.command) && invocation.legacy)
+        std::cerr << lost_key_characters_warning(lost_key_characters(key.text()));
     // An interrupted file command leaves no temporary file behind. Set only now, so that
     // an interrupted key prompt ends as the console code arranges.
     platform::remove_pending_output_on_interrupt();
@@ -366,10 +368,12 @@ int run_command(const std::vector<std::string>& arguments)
 
 int run(const std::vector<std::string>& arguments)
 {
+    const StandardOutputBuffer& output = route_standard_output();
     const int status = run_command(arguments);
     // A result that never reached its reader is a failure, whatever the operation said.
     if (!(std::cout << std::flush)) {
-        std::cerr << "sorvane: the result could not be written to standard output\n";
+        std::cerr << "sorvane: the result could not be written to standard output: " << output.failure_cause()
+                  << '\n';
         return exit_write_failed;
     }
     return status;

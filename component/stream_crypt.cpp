@@ -4,7 +4,6 @@
 #include "format2/filler.h"
 #include "legacy_reader.h"
 #include "secret_bytes.h"
-#include "utf8_secret.h"
 
 namespace sorvane {
 
@@ -64,13 +63,13 @@ Writer writer_of(platform::PendingOutput& output)
     return [&output](std::span<const std::uint8_t> data) { return output.write(data.data(), data.size()); };
 }
 
-std::int32_t encrypt_legacy(std::u16string_view key, const Reader& reader, const Writer& writer)
+std::int32_t encrypt_legacy(const CipherKey& key, const Reader& reader, const Writer& writer)
 {
-    if (key.empty())
+    if (!key.usable())
         return result_empty_key;
     TCE_rijndael cipher;
     KeyDigest check{};
-    key_file_cipher(cipher, key, check);
+    key_file_cipher(cipher, key.text(), check);
     const bool check_written = writer(check);
     secure_zero(check.data(), check.size());
     if (!check_written)
@@ -89,13 +88,12 @@ std::int32_t encrypt_legacy(std::u16string_view key, const Reader& reader, const
     }
 }
 
-std::int32_t encrypt_format2(std::u16string_view key, const format2::KdfParams& kdf, const Reader& reader,
+std::int32_t encrypt_format2(const CipherKey& key, const format2::KdfParams& kdf, const Reader& reader,
                              const Writer& writer)
 {
-    if (key.empty())
+    if (!key.usable())
         return result_empty_key;
-    const Utf8Secret key_bytes(key);
-    return result_of(format2::encrypt(key_bytes.bytes(), kdf, reader, writer));
+    return result_of(format2::encrypt(key.bytes(), kdf, reader, writer));
 }
 
 namespace {
@@ -107,9 +105,9 @@ std::int32_t check_legacy_key(LegacyReader& legacy)
     return !matches ? result_input_unopenable : *matches ? result_success : result_key_check_mismatch;
 }
 
-std::int32_t decrypt_legacy(std::u16string_view key, Reader reader, const Writer& writer)
+std::int32_t decrypt_legacy(const CipherKey& key, Reader reader, const Writer& writer)
 {
-    LegacyReader legacy(key, std::move(reader));
+    LegacyReader legacy(key.text(), std::move(reader));
     if (const std::int32_t code = check_legacy_key(legacy); code != result_success)
         return code;
     SecretBytes block(file_block_size);
@@ -126,9 +124,9 @@ std::int32_t decrypt_legacy(std::u16string_view key, Reader reader, const Writer
 
 } // namespace
 
-std::int32_t decrypt_any(std::u16string_view key, const Reader& reader, const Writer& writer)
+std::int32_t decrypt_any(const CipherKey& key, const Reader& reader, const Writer& writer)
 {
-    if (key.empty())
+    if (!key.usable())
         return result_empty_key;
     // The first bytes tell the format; a stream cannot be read twice, so they are handed
     // on ahead of the rest.
@@ -141,16 +139,15 @@ std::int32_t decrypt_any(std::u16string_view key, const Reader& reader, const Wr
     Reader whole = format2::prefixed_reader(std::move(start), reader);
     if (!format2_input)
         return decrypt_legacy(key, std::move(whole), writer);
-    const Utf8Secret key_bytes(key);
-    return result_of(format2::decrypt(key_bytes.bytes(), whole, writer));
+    return result_of(format2::decrypt(key.bytes(), whole, writer, key.earlier_bytes()));
 }
 
-std::int32_t reseal_legacy(std::u16string_view key, const format2::KdfParams& kdf, const Reader& reader,
+std::int32_t reseal_legacy(const CipherKey& key, const format2::KdfParams& kdf, const Reader& reader,
                            const Writer& writer)
 {
-    if (key.empty())
+    if (!key.usable())
         return result_empty_key;
-    LegacyReader legacy(key, reader);
+    LegacyReader legacy(key.text(), reader);
     if (const std::int32_t code = check_legacy_key(legacy); code != result_success)
         return code;
     const Reader plain = [&legacy](std::span<std::uint8_t> buffer) { return legacy.read(buffer); };

@@ -4,6 +4,7 @@
 // uses them for standard input and output; the Vault's file members are built on them.
 #include "format2/header.h"
 #include "format2/stream.h"
+#include "cipher_key.h"
 #include "platform/platform.h"
 #include "sorvane.h"
 
@@ -25,17 +26,18 @@ Writer writer_of(platform::PendingOutput& output);
 // `reader`, reporting the bytes it gave so far out of `total` after each read.
 Reader reporting_progress(Reader reader, const Progress& progress, std::uint64_t total);
 
+// Each returns -4 for a key that is not usable (see CipherKey).
 // The legacy format, byte for byte as TSorvane::EncryptFile writes it.
-std::int32_t encrypt_legacy(std::u16string_view key, const Reader& reader, const Writer& writer);
-// Format 2, from the key's full text (UTF-8).
-std::int32_t encrypt_format2(std::u16string_view key, const format2::KdfParams& kdf, const Reader& reader,
+std::int32_t encrypt_legacy(const CipherKey& key, const Reader& reader, const Writer& writer);
+// Format 2, from the key's bytes.
+std::int32_t encrypt_format2(const CipherKey& key, const format2::KdfParams& kdf, const Reader& reader,
                              const Writer& writer);
 // Either format, told by the format-2 magic. The key is checked before anything is
 // written (-3); format-2 data reaches the writer only after its tag verified, and a
 // failed tag ends it with -5.
-std::int32_t decrypt_any(std::u16string_view key, const Reader& reader, const Writer& writer);
+std::int32_t decrypt_any(const CipherKey& key, const Reader& reader, const Writer& writer);
 // A legacy stream sealed again in format 2: -3 when its key check does not match.
-std::int32_t reseal_legacy(std::u16string_view key, const format2::KdfParams& kdf, const Reader& reader,
+std::int32_t reseal_legacy(const CipherKey& key, const format2::KdfParams& kdf, const Reader& reader,
                            const Writer& writer);
 
 } // namespace sorvane

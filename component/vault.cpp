@@ -39,11 +39,11 @@ std::int32_t into_pending_output(File& input, const platform::NativePath& out_pa
 // Runs `codec` (reader, writer) from the file at `in_path` into one at `out_path`, which
 // may be the input itself when `input_at_path` allows it.
 template <class Codec>
-std::int32_t crypt_file(std::u16string_view key, const platform::NativePath& in_path,
+std::int32_t crypt_file(const CipherKey& key, const platform::NativePath& in_path,
                         const platform::NativePath& out_path, PendingOutput::InputAtPath input_at_path,
                         const Progress& progress, const Codec& codec)
 {
-    if (key.empty())
+    if (!key.usable())
         return result_empty_key;
     auto input = File::open_for_reading(in_path);
     if (!input)
@@ -71,39 +71,57 @@ bool TSorvaneVault::SetKdfCost(unsigned log2_n)
     return true;
 }
 
-std::int32_t TSorvaneVault::EncryptString(std::u16string_view Key, std::u16string_view InString,
-                                          std::u16string& OutString)
+std::int32_t TSorvaneVault::EncryptBytes(const CipherKey& Key, std::span<const std::uint8_t> Plain,
+                                         std::string& OutText)
 {
-    OutString.clear();
-    if (Key.empty())
+    OutText.clear();
+    if (!Key.usable())
         return result_empty_key;
-    const Utf8Secret key(Key);
-    const Utf8Secret plain(InString);
-    std::string text;
-    const Status status = format2::encrypt_text(key.bytes(), kdf_, plain.bytes(), text);
-    OutString.assign(text.begin(), text.end()); // base64: ASCII only
-    return result_of(status);
+    return result_of(format2::encrypt_text(Key.bytes(), kdf_, Plain, OutText));
 }
 
-std::int32_t TSorvaneVault::DecryptString(std::u16string_view Key, std::u16string_view InString,
+std::int32_t TSorvaneVault::DecryptBytes(const CipherKey& Key, std::string_view InText,
+                                         std::vector<std::uint8_t>& Plain)
+{
+    secure_zero(Plain.data(), Plain.size());
+    Plain.clear();
+    if (!Key.usable())
+        return result_empty_key;
+    return result_of(format2::decrypt_text(Key.bytes(), InText, Plain, Key.earlier_bytes()));
+}
+
+std::int32_t TSorvaneVault::EncryptString(const CipherKey& Key, std::u16string_view InString,
                                           std::u16string& OutString)
 {
     OutString.clear();
-    if (Key.empty())
+    if (!Key.usable())
         return result_empty_key;
-    const Utf8Secret key(Key);
+    // A lone surrogate has no UTF-8: the text would not come back as it went in.
+    if (has_lone_surrogate(InString))
+        return result_input_unopenable;
+    const Utf8Secret plain(InString);
+    std::string text;
+    const std::int32_t code = EncryptBytes(Key, plain.bytes(), text);
+    OutString.assign(text.begin(), text.end()); // base64: ASCII only
+    return code;
+}
+
+std::int32_t TSorvaneVault::DecryptString(const CipherKey& Key, std::u16string_view InString,
+                                          std::u16string& OutString)
+{
+    OutString.clear();
     // Base64 is ASCII: any other character makes the text invalid, as it should.
     std::string text(InString.size(), '\0');
     for (std::size_t i = 0; i < InString.size(); ++i)
         text[i] = InString[i] < 0x80 ? static_cast<char>(InString[i]) : '\x7f';
     std::vector<std::uint8_t> plain;
-    const Status status = format2::decrypt_text(key.bytes(), text, plain);
+    const std::int32_t code = DecryptBytes(Key, text, plain);
     OutString = utf8_to_utf16({reinterpret_cast<const char*>(plain.data()), plain.size()});
     secure_zero(plain.data(), plain.size());
-    return result_of(status);
+    return code;
 }
 
-std::int32_t TSorvaneVault::EncryptFile(std::u16string_view Key, const platform::NativePath& InPath,
+std::int32_t TSorvaneVault::EncryptFile(const CipherKey& Key, const platform::NativePath& InPath,
                                         const platform::NativePath& OutPath, const Progress& progress)
 {
     return crypt_file(Key, InPath, OutPath, PendingOutput::InputAtPath::refuse, progress,
@@ -112,16 +130,18 @@ std::int32_t TSorvaneVault::EncryptFile(std::u16string_view Key, const platform:
                       });
 }
 
-std::int32_t TSorvaneVault::DecryptFile(std::u16string_view Key, const platform::NativePath& InPath,
+std::int32_t TSorvaneVault::DecryptFile(const CipherKey& Key, const platform::NativePath& InPath,
                                         const platform::NativePath& OutPath, const Progress& progress)
 {
+    if (!Key.usable())
+        return result_empty_key;
     if (!IsVaultFile(InPath))
-        return legacy_.DecryptFile(Key, InPath, OutPath, progress);
+        return legacy_.DecryptFile(Key.text(), InPath, OutPath, progress);
     return crypt_file(Key, InPath, OutPath, PendingOutput::InputAtPath::refuse, progress,
                       [&](const Reader& reader, const Writer& writer) { return decrypt_any(Key, reader, writer); });
 }
 
-std::int32_t TSorvaneVault::UpgradeFile(std::u16string_view Key, const platform::NativePath& InPath,
+std::int32_t TSorvaneVault::UpgradeFile(const CipherKey& Key, const platform::NativePath& InPath,
                                         const platform::NativePath& OutPath, const Progress& progress)
 {
     return crypt_file(Key, InPath, OutPath, PendingOutput::InputAtPath::replace, progress,

@@ -1,52 +1,61 @@
 #pragma once
+#include "cipher_key.h"
 #include "format2/header.h"
 #include "platform/native_path.h"
 #include "result_codes.h"
 #include "sorvane.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sorvane {
 
 // Format-2 work for the Vault object and the command-line tool: authenticated files and
 // strings, decryption of both formats, and the way off the legacy format. Keys and
-// texts keep their full Unicode text (UTF-8). Every member returns a result code:
-//   0 success; -1 input unreadable; -2 output failed; -3 wrong key (or, for
-//   UpgradeFile, no legacy file); -4 empty key; -5 damaged or changed, or an unknown
-//   version or key-derivation setting; -6 not enough memory for the key derivation.
+// texts keep every bit: format 2 takes a key's bytes (see CipherKey) and a text's
+// UTF-8. Every member returns a result code:
+//   0 success; -1 input unreadable (or a text with a lone surrogate); -2 output failed;
+//   -3 wrong key (or, for UpgradeFile, no legacy file); -4 no key (empty, or text with
+//   a lone surrogate); -5 damaged or changed, or an unknown version or key-derivation
+//   setting; -6 not enough memory for the key derivation.
 // Output takes the place of OutPath only once every tag verified. File members report
 // progress to `progress` when one is given.
 class TSorvaneVault {
 public:
-    std::int32_t EncryptString(std::u16string_view Key, std::u16string_view InString, std::u16string& OutString);
+    std::int32_t EncryptString(const CipherKey& Key, std::u16string_view InString, std::u16string& OutString);
     // Reads format-2 text only: legacy strings carry nothing to tell a wrong key or a
     // changed text from the right one, so they are left to TSorvane.
-    std::int32_t DecryptString(std::u16string_view Key, std::u16string_view InString, std::u16string& OutString);
+    std::int32_t DecryptString(const CipherKey& Key, std::u16string_view InString, std::u16string& OutString);
+    // The same for bytes as they are, whatever they hold: format-2 text from them, and
+    // back. `Plain` may hold a secret; the caller wipes it.
+    std::int32_t EncryptBytes(const CipherKey& Key, std::span<const std::uint8_t> Plain, std::string& OutText);
+    std::int32_t DecryptBytes(const CipherKey& Key, std::string_view InText, std::vector<std::uint8_t>& Plain);
 
-    std::int32_t EncryptFile(std::u16string_view Key, const platform::NativePath& InPath,
+    std::int32_t EncryptFile(const CipherKey& Key, const platform::NativePath& InPath,
                              const platform::NativePath& OutPath, const Progress& progress = {});
     // A file that starts with the format-2 magic is read as format 2, any other as legacy.
-    std::int32_t DecryptFile(std::u16string_view Key, const platform::NativePath& InPath,
+    std::int32_t DecryptFile(const CipherKey& Key, const platform::NativePath& InPath,
                              const platform::NativePath& OutPath, const Progress& progress = {});
     // A legacy file sealed again in format 2, without its plaintext reaching the disk.
     // OutPath may be InPath itself, which is then replaced in one step.
-    std::int32_t UpgradeFile(std::u16string_view Key, const platform::NativePath& InPath,
+    std::int32_t UpgradeFile(const CipherKey& Key, const platform::NativePath& InPath,
                              const platform::NativePath& OutPath, const Progress& progress = {});
     // True when the file can be opened and starts with the format-2 magic.
     static bool IsVaultFile(const platform::NativePath& InPath);
 
     // The same with paths that arrived as UTF-16 (the control's texts).
-    std::int32_t EncryptFile(std::u16string_view Key, std::u16string_view InPath, std::u16string_view OutPath)
+    std::int32_t EncryptFile(const CipherKey& Key, std::u16string_view InPath, std::u16string_view OutPath)
     {
         return EncryptFile(Key, native(InPath), native(OutPath));
     }
-    std::int32_t DecryptFile(std::u16string_view Key, std::u16string_view InPath, std::u16string_view OutPath)
+    std::int32_t DecryptFile(const CipherKey& Key, std::u16string_view InPath, std::u16string_view OutPath)
     {
         return DecryptFile(Key, native(InPath), native(OutPath));
     }
-    std::int32_t UpgradeFile(std::u16string_view Key, std::u16string_view InPath, std::u16string_view OutPath)
+    std::int32_t UpgradeFile(const CipherKey& Key, std::u16string_view InPath, std::u16string_view OutPath)
     {
         return UpgradeFile(Key, native(InPath), native(OutPath));
     }

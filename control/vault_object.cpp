@@ -18,6 +18,14 @@ std::wstring description_of(sorvane::FileOperation operation, std::int32_t code)
     return {sentence.begin(), sentence.end()}; // ASCII
 }
 
+// A string member reads no file: its only unreadable input is a text with no UTF-8.
+std::wstring string_failure(sorvane::FileOperation operation, std::int32_t code)
+{
+    if (code == sorvane::result_input_unopenable)
+        return L"The text is not valid Unicode: it holds a lone surrogate";
+    return description_of(operation, code);
+}
+
 // The accepted KdfCost values, as the component's bounds give them.
 std::wstring kdf_cost_range()
 {
@@ -78,7 +86,7 @@ HRESULT TVault::string_result(BSTR* out, sorvane::FileOperation operation, Crypt
         std::u16string text;
         const std::int32_t code = crypt(text);
         if (code != sorvane::result_success)
-            return report_error(vault_errors(), failure_for(code), description_of(operation, code));
+            return report_error(vault_errors(), failure_for(code), string_failure(operation, code));
         *out = win32::allocate_bstr(text);
         return S_OK;
     });

@@ -1,6 +1,7 @@
 #include "file_keys.h"
 
 #include "constant_time.h"
+#include "memory_budget.h"
 #include "secure_zero.h"
 
 #include <algorithm>
@@ -10,7 +11,11 @@ namespace sorvane::format2 {
 FileKeys::FileKeys(std::span<const std::uint8_t> key, const std::array<std::uint8_t, salt_size>& salt,
                    const KdfParams& kdf)
 {
-    scrypt(key, salt, kdf.cost(), derived_);
+    // Derivations side by side (a batch's workers) share one ceiling: each waits for
+    // its large vector to fit rather than pass it.
+    const ScryptCost cost = kdf.cost();
+    const MemoryLease memory(kdf_memory_budget(), 128 * std::uint64_t{cost.r} * cost.n);
+    scrypt(key, salt, cost, derived_);
 }
 
 FileKeys::~FileKeys() { secure_zero(derived_.data(), derived_.size()); }

@@ -13,7 +13,7 @@ class FileKeys {
 public:
     static constexpr std::size_t cipher_key_size = 32;
 
-    // `key` is the key text's UTF-8 bytes. Raises std::bad_alloc when scrypt's memory
+    // `key` is the key's bytes. Raises std::bad_alloc when scrypt's memory
     // cannot be had.
     FileKeys(std::span<const std::uint8_t> key, const std::array<std::uint8_t, salt_size>& salt, const KdfParams& kdf);
     FileKeys(const FileKeys&) = delete;

@@ -1,6 +1,7 @@
 #include "stream.h"
 
 #include "chunk_cipher.h"
+#include "engine_errors.h"
 #include "file_keys.h"
 #include "filler.h"
 #include "secret_bytes.h"
@@ -87,6 +88,8 @@ Status encrypt_with(std::span<const std::uint8_t> key, const KdfParams& kdf,
         return seal_stream(keys, serialise(header), reader, writer);
     } catch (const std::bad_alloc&) {
         return Status::out_of_memory;
+    } catch (const ECE_hash&) { // a cost scrypt refuses
+        return Status::parameters_refused;
     }
 }
 
@@ -103,7 +106,8 @@ Status encrypt(std::span<const std::uint8_t> key, const KdfParams& kdf, const Re
     return encrypt_with(key, kdf, salt, nonce_prefix, reader, writer);
 }
 
-Status decrypt(std::span<const std::uint8_t> key, const Reader& reader, const Writer& writer)
+Status decrypt(std::span<const std::uint8_t> key, const Reader& reader, const Writer& writer,
+               std::span<const std::uint8_t> earlier_key)
 {
     Filler filler(reader);
     HeaderBytes header_bytes{};
@@ -115,11 +119,18 @@ Status decrypt(std::span<const std::uint8_t> key, const Reader& reader, const Wr
         return status;
     try {
         const FileKeys keys(key, header.salt, header.kdf);
-        if (!keys.check_matches(header.key_check))
+        if (keys.check_matches(header.key_check))
+            return open_stream(keys, header_bytes, filler, writer);
+        if (earlier_key.empty())
             return Status::wrong_key;
-        return open_stream(keys, header_bytes, filler, writer);
+        const FileKeys earlier_keys(earlier_key, header.salt, header.kdf);
+        if (!earlier_keys.check_matches(header.key_check))
+            return Status::wrong_key;
+        return open_stream(earlier_keys, header_bytes, filler, writer);
     } catch (const std::bad_alloc&) {
         return Status::out_of_memory;
+    } catch (const ECE_hash&) { // a cost scrypt refuses
+        return Status::parameters_refused;
     }
 }
 
@@ -184,10 +195,11 @@ Status encrypt_buffer(std::span<const std::uint8_t> key, const KdfParams& kdf, s
 }
 
 Status decrypt_buffer(std::span<const std::uint8_t> key, std::span<const std::uint8_t> sealed,
-                      std::vector<std::uint8_t>& out)
+                      std::vector<std::uint8_t>& out, std::span<const std::uint8_t> earlier_key)
 {
-    return collect(sealed.size(), out,
-                   [&](const Writer& writer) { return decrypt(key, memory_reader(sealed), writer); });
+    return collect(sealed.size(), out, [&](const Writer& writer) {
+        return decrypt(key, memory_reader(sealed), writer, earlier_key);
+    });
 }
 
 } // namespace sorvane::format2

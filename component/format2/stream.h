@@ -23,7 +23,7 @@ using Reader = std::function<std::optional<std::size_t>(std::span<std::uint8_t> 
 // Takes all of `data`, or returns false.
 using Writer = std::function<bool(std::span<const std::uint8_t> data)>;
 
-// `key` is the key text's UTF-8 bytes. Salt and nonce prefix come from the system's
+// `key` is the key's bytes (see docs/format.md). Salt and nonce prefix come from the system's
 // random generator. Status: ok, parameters_refused, out_of_memory, random_failed,
 // read_failed, write_failed, too_long.
 Status encrypt(std::span<const std::uint8_t> key, const KdfParams& kdf, const Reader& reader, const Writer& writer);
@@ -38,8 +38,10 @@ Status encrypt_with(std::span<const std::uint8_t> key, const KdfParams& kdf,
 // Status: ok, not_format2 (nothing was written, but up to 84 bytes were read: the
 // input may be a legacy file; see prefixed_reader),
 // unsupported_version, parameters_refused, wrong_key, damaged, out_of_memory,
-// read_failed, write_failed.
-Status decrypt(std::span<const std::uint8_t> key, const Reader& reader, const Writer& writer);
+// read_failed, write_failed. `earlier_key`, when given, is tried when `key` fails the
+// key check: the bytes earlier versions derived from a key that is not UTF-8.
+Status decrypt(std::span<const std::uint8_t> key, const Reader& reader, const Writer& writer,
+               std::span<const std::uint8_t> earlier_key = {});
 
 // A reader over bytes in memory.
 Reader memory_reader(std::span<const std::uint8_t> bytes);
@@ -51,6 +53,6 @@ Reader prefixed_reader(std::vector<std::uint8_t> already_read, Reader rest);
 Status encrypt_buffer(std::span<const std::uint8_t> key, const KdfParams& kdf, std::span<const std::uint8_t> plain,
                       std::vector<std::uint8_t>& out);
 Status decrypt_buffer(std::span<const std::uint8_t> key, std::span<const std::uint8_t> sealed,
-                      std::vector<std::uint8_t>& out);
+                      std::vector<std::uint8_t>& out, std::span<const std::uint8_t> earlier_key = {});
 
 } // namespace sorvane::format2

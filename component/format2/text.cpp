@@ -30,7 +30,8 @@ bool looks_like_format2_text(std::string_view text)
            starts_with_magic(start);
 }
 
-Status decrypt_text(std::span<const std::uint8_t> key, std::string_view text, std::vector<std::uint8_t>& plain)
+Status decrypt_text(std::span<const std::uint8_t> key, std::string_view text, std::vector<std::uint8_t>& plain,
+                    std::span<const std::uint8_t> earlier_key)
 {
     secure_zero(plain.data(), plain.size());
     plain.clear();
@@ -39,7 +40,7 @@ Status decrypt_text(std::span<const std::uint8_t> key, std::string_view text, st
     std::vector<std::uint8_t> sealed;
     if (!decode_base64(text, sealed))
         return Status::damaged;
-    return decrypt_buffer(key, sealed, plain);
+    return decrypt_buffer(key, sealed, plain, earlier_key);
 }
 
 } // namespace sorvane::format2

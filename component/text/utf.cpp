@@ -35,33 +35,60 @@ void append_utf8(std::string& out, char32_t c)
     }
 }
 
+// The character that starts at text[i] into `c`, and its length in bytes; 0 when the
+// bytes there are no UTF-8 (overlong forms and surrogates included).
+std::size_t decode_utf8_at(std::string_view text, std::size_t i, char32_t& c)
+{
+    static constexpr char32_t smallest[] = {0, 0x80, 0x800, 0x10000}; // rejects overlong forms
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+    if (extra < 0 || i + extra >= text.size())
+        return 0;
+    c = char32_t{lead} & (0x7Fu >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (next & 0x3F);
+    }
+    const bool valid = c >= smallest[extra] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+    return valid ? static_cast<std::size_t>(extra) + 1 : 0;
+}
+
 } // namespace
 
 std::u16string utf8_to_utf16(std::string_view text)
 {
-    static constexpr char32_t smallest[] = {0, 0x80, 0x800, 0x10000}; // rejects overlong forms
     std::u16string out;
     out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
-        bool valid = extra >= 0 && i + extra < text.size();
-        char32_t c = valid ? char32_t{lead} & (0x7Fu >> extra) : 0;
-        for (int k = 1; valid && k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
-        }
-        if (valid && c >= smallest[extra] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF)) {
-            append_utf16(out, c);
-            i += extra + 1;
-        } else {
-            append_utf16(out, replacement);
-            ++i;
-        }
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = replacement;
+        const std::size_t length = decode_utf8_at(text, i, c);
+        append_utf16(out, length != 0 ? c : replacement);
+        i += length != 0 ? length : 1;
     }
     return out;
+}
+
+bool is_utf8(std::string_view text)
+{
+    char32_t c = 0;
+    for (std::size_t i = 0, length = 0; i < text.size(); i += length)
+        if ((length = decode_utf8_at(text, i, c)) == 0)
+            return false;
+    return true;
+}
+
+bool has_lone_surrogate(std::u16string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool high = text[i] >= 0xD800 && text[i] <= 0xDBFF;
+        if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            ++i;
+        else if (text[i] >= 0xD800 && text[i] <= 0xDFFF)
+            return true;
+    }
+    return false;
 }
 
 std::string utf16_to_utf8(std::u16string_view text)

@@ -9,4 +9,10 @@ namespace sorvane {
 std::u16string utf8_to_utf16(std::string_view text);
 std::string utf16_to_utf8(std::u16string_view text);
 
+// Whether the bytes are well-formed UTF-8, and whether a UTF-16 text holds a surrogate
+// without its pair (which has no UTF-8 form): a key or text that must keep every bit
+// is refused rather than mapped.
+bool is_utf8(std::string_view text);
+bool has_lone_surrogate(std::u16string_view text);
+
 } // namespace sorvane

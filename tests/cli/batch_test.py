@@ -99,6 +99,26 @@ class OneBadFileAmongGood(BatchWorkspace):
         self.assertEqual(os.listdir(out), ["good"])
 
 
+@unittest.skipIf(RUNNER_REQUESTED, "peak memory as Linux counts it")
+class MemoryCeiling(BatchWorkspace):
+    """A file's header sets its own scrypt cost: side by side, the workers share one
+    ceiling of 256 MiB rather than each take what its file asks."""
+
+    MIB = 1 << 20
+
+    def test_workers_wait_for_scrypt_memory_rather_than_pass_the_ceiling(self):
+        files = [tool_path(self.file(f"f{n}", b"x")) for n in range(4)]
+        # Four workers at 128 MiB each would hold 512 MiB; two at a time fit.
+        worker = subprocess.Popen(tool_command("--key-env", "SK", "--kdf-cost=17", "encrypt-file", "-j", "4",
+                                               "--suffix", *files), env=dict(os.environ, SK=KEY),
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        _, status, usage = os.wait4(worker.pid, 0)
+        worker.returncode = os.waitstatus_to_exitcode(status)
+        self.assertEqual(worker.returncode, 0)
+        self.assertLess(usage.ru_maxrss * 1024, 256 * self.MIB + 48 * self.MIB)
+        self.assertEqual(len(glob.glob(os.path.join(self.dir, "f?.sorv"))), 4)
+
+
 class Clashes(BatchWorkspace):
     def test_an_output_that_would_replace_another_file_of_the_run_is_refused(self):
         first, second = self.file("x", b"x"), self.file("x.sorv", b"the second input")

@@ -6,6 +6,7 @@ With --runner (scripts/wine-run) the Windows build is tested the same way; paths
 then handed over in their Z: drive form.
 """
 import argparse
+import errno
 import fcntl
 import glob
 import hashlib
@@ -136,14 +137,22 @@ class Strings(Workspace):
 class MultiByteCodePage(Workspace):
     JAPANESE = dict(os.environ, LANG="ja_JP.UTF-8", LC_ALL="ja_JP.UTF-8")
 
-    def run_japanese(self, *args, stdin=b""):
-        return sorvane(*args, stdin=stdin, env=self.JAPANESE)
+    def run_japanese(self, *args, stdin=b"", env_key=KEY):
+        return sorvane(*args, stdin=stdin, env=self.JAPANESE, env_key=env_key)
 
     def test_checksum_is_over_the_code_page_bytes(self):
         text = "\u65e5\u672c\u8a9e"  # 日本語: six bytes in code page 932
         run = self.run_japanese("checksum-string", text)
         self.assertEqual(run.stdout.strip().decode(), hashlib.sha256(text.encode("cp932")).hexdigest().upper(),
                          "is the ja_JP.UTF-8 locale there? scripts/setup makes it")
+
+    def test_the_key_warning_names_the_best_fit_code_page_932_makes(self):
+        for key, change in (("caf\u00e9", "1 character became the nearest character it has"),
+                            ("\u0628", '1 character became "?"')):  # Arabic, not in 932
+            with self.subTest(key=key):
+                run = self.run_japanese("--legacy", "--key-env", "SK", "encrypt-string", "x", env_key=key)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertIn(change, run.stderr.decode())
 
     def test_texts_come_back_whole_in_both_forms(self):
         texts = ["\u65e5\u672c\u8a9e\u306e\u30c6\u30ad\u30b9\u30c8", "abc", "a 39-character ASCII text, 3 blocks less"[:39]]
@@ -176,15 +185,18 @@ class LostResults(Workspace):
         ]
         if RUNNER:  # one check serves them all, and each start under Wine costs seconds
             commands = commands[:1] + commands[3:4]
+        # The message names the system's cause (Wine words its own).
+        full_cause = r": \S" if RUNNER else ": " + re.escape(os.strerror(errno.ENOSPC))
+        closed_cause = r": \S" if RUNNER else ": " + re.escape(os.strerror(errno.EBADF))
         for command in commands:
             with self.subTest(command=command[-2:], stdout="full device"), open("/dev/full", "wb") as full:
                 run = sorvane(*command, stdout=full)
                 self.assertEqual(run.returncode, EXIT_WRITE)
-                self.assertIn(b"could not be written", run.stderr)
+                self.assertRegex(run.stderr.decode(), "could not be written to standard output" + full_cause)
             with self.subTest(command=command[-2:], stdout="closed"):
                 run = sorvane(*command, preexec_fn=lambda: os.close(1))
                 self.assertEqual(run.returncode, EXIT_WRITE)
-                self.assertIn(b"could not be written", run.stderr)
+                self.assertRegex(run.stderr.decode(), "could not be written to standard output" + closed_cause)
 
 
 class KeyFiles(Workspace):
@@ -225,6 +237,17 @@ class KeyFiles(Workspace):
                 self.assertEqual(run.returncode, status, run.stderr)
                 if stdout is not None:
                     self.assertEqual(run.stdout, stdout)
+                if status:
+                    self.assertIn(b"more than 1 MiB", run.stderr)
+
+    def test_a_disk_file_too_holds_at_most_1_mib(self):
+        mib = 1 << 20
+        for size, status in ((mib, 0), (mib + 1, EXIT_USAGE), (64 * mib, EXIT_USAGE)):
+            with self.subTest(size=size):
+                path = self.file("key", b"")
+                os.truncate(path, size)  # sparse: the cap, not the disk, is what is tried
+                run = sorvane("--legacy", "--key-file", tool_path(path), "encrypt-string", "x")
+                self.assertEqual(run.returncode, status, run.stderr)
                 if status:
                     self.assertIn(b"more than 1 MiB", run.stderr)
 

@@ -262,15 +262,39 @@ class StrictHex(unittest.TestCase):
         self.assertIn(b"A wrong key cannot be detected", sorvane("help", "decrypt-string").stdout)
 
 
+def lost_key_characters(best_fit, question_mark):
+    """What the warning says of a key's characters that the code page lacks, by kind:
+    counts only, so that the key never shows in a log."""
+    def characters(count):
+        return f"{count} character{'s' if count > 1 else ''}"
+    changes = []
+    if best_fit:
+        changes.append(characters(best_fit) + " became the nearest character it has")
+    if question_mark:
+        changes.append(characters(question_mark) + ' became "?"')
+    return changes
+
+
 class LossyKeys(unittest.TestCase):
-    def test_a_key_the_code_page_cannot_hold_is_warned_of(self):
+    def test_a_key_the_code_page_cannot_hold_is_warned_of_as_it_was_changed(self):
         question_marks = sorvane("--legacy", "--key-env", "SK", "encrypt-string", "x", env_key="????").stdout
-        cases = [("\u043a\u043b\u044e\u0447", True), ("caf\u00e9 \u20ac", False), ("????", False)]
-        for key, warned in cases:
+        cases = [  # (key, characters that became their best fit, and "?")
+            ("\u043a\u043b\u044e\u0447", 0, 4),
+            ("caf\u00e9 \u20ac", 0, 0),
+            ("????", 0, 0),
+            ("k\u0101", 1, 0),  # a with macron: "a" in Windows-1252's best fit
+            ("\u0101\u014d \u0436", 2, 1),
+        ]
+        for key, best_fit, question_mark in cases:
             with self.subTest(key=key):
                 run = sorvane("--legacy", "--key-env", "SK", "encrypt-string", "x", env_key=key)
                 self.assertEqual(run.returncode, 0)
-                self.assertEqual(b"warning: the key has characters" in run.stderr, warned, run.stderr)
+                warning = [line for line in run.stderr.decode().splitlines() if "warning" in line]
+                self.assertEqual(len(warning), 1 if best_fit or question_mark else 0, run.stderr)
+                for change in lost_key_characters(best_fit, question_mark):
+                    self.assertIn(change, warning[0])
+                if warning:
+                    self.assertNotIn(key, warning[0], "the key never shows")
                 self.assertEqual(run.stdout == question_marks, key in ("????", "\u043a\u043b\u044e\u0447"))
 
 
@@ -315,6 +339,18 @@ class ManPage(unittest.TestCase):
         self.assertEqual({int(n) for n in self.man_labels(source, "EXIT STATUS")}, statuses)
         version = sorvane("--version").stdout.decode().split()[1]
         self.assertIn(f'"Sorvane {version}"', source.splitlines()[0])
+
+    def test_wipe_file_status_2_says_the_file_may_be_overwritten(self):
+        """A failed wipe may have overwritten the file already: "not wiped" misled."""
+        help_text = " ".join(sorvane("--help").stdout.decode().split())
+        with open(self.MAN_PAGE, encoding="utf-8") as f:
+            man_status = " ".join(f.read().split(".B 2\n", 1)[1].split(".TP", 1)[0].split()).replace("\\-", "-")
+        help_status = help_text.split("Exit status:", 1)[1].split("; 3 ", 1)[0]
+        for text in (help_status, man_status):
+            with self.subTest(text=text):
+                self.assertNotIn("not wiped", text)
+                self.assertIn("wipe-file: the file could not be deleted, and may already be partly or wholly "
+                              "overwritten", text)
 
 
 @unittest.skipIf(RUNNER_REQUESTED, "bash completion runs the Linux tool")

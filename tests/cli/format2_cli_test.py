@@ -8,6 +8,7 @@ The environment variable SORVANE_NATIVE_FORMAT2_DRIVER names the native format-2
 (tests/format2/format2_driver) for the cross-check; without it that case is skipped.
 """
 import base64
+import hashlib
 import os
 import subprocess
 import unittest
@@ -321,6 +322,94 @@ class TerminalOutput(Workspace):
                 self.addCleanup(session.close)
                 self.assertEqual(session.finish(), status)
                 self.assertIn(seen, session.seen)
+
+
+class ExactBytes(Workspace):
+    """Format 2 keeps every bit: a string's bytes come back as they went in, and a key is
+    its exact bytes, so keys that differ only in bytes that are not UTF-8 differ. A file
+    written when such bytes were read as U+FFFD still opens."""
+
+    BINARY_KEY = b"A\x80\x81\x82\x83B"
+    OTHER_BINARY_KEY = b"A\xc0\xfe\xff\x90B"
+    EARLIER_READING = "A\ufffd\ufffd\ufffd\ufffdB".encode()  # of both binary keys
+
+    def key_file(self, name, key):
+        return tool_path(self.file("key-" + name, key))
+
+    def test_strings_of_any_bytes_round_trip(self):
+        every_byte = bytes(range(256)) * 300
+        texts = [b"caf\xe9", b"\xff\xfe\x00\x80 not UTF-8", "caf\u00e9".encode(), every_byte]
+        for text in texts if not RUNNER_REQUESTED else texts[:1] + texts[-1:]:
+            with self.subTest(text=text[:8]):
+                sealed = keyed(CHEAP, "encrypt-string", "-", stdin=text)
+                self.assertEqual(sealed.returncode, 0, sealed.stderr)
+                self.assertEqual(len(base64.b64decode(sealed.stdout)), sealed_size(len(text)))
+                back = keyed("decrypt-string", "-", stdin=sealed.stdout)
+                self.assertEqual((back.returncode, back.stdout), (0, text + b"\n"), back.stderr)
+
+    def test_keys_are_their_exact_bytes(self):
+        cases = [  # (name, key that seals, key that opens, exit status)
+            ("binary keys alike but for their invalid bytes", self.OTHER_BINARY_KEY, self.BINARY_KEY,
+             EXIT_KEY_CHECK),
+            ("the same binary key", self.BINARY_KEY, self.BINARY_KEY, 0),
+            ("a file written under the earlier reading", self.EARLIER_READING, self.BINARY_KEY, 0),
+            ("the other key of that reading", self.EARLIER_READING, self.OTHER_BINARY_KEY, 0),
+            ("new files never use it", self.BINARY_KEY, self.EARLIER_READING, EXIT_KEY_CHECK),
+        ]
+        plain = self.file("plain", b"exact")
+        for name, sealing, opening, status in cases if not RUNNER_REQUESTED else cases[:1] + cases[2:3]:
+            with self.subTest(name):
+                sealed = self.file("sealed")
+                run = sorvane(CHEAP, "--key-file", self.key_file("sealing", sealing), "encrypt-file",
+                              tool_path(plain), tool_path(sealed))
+                self.assertEqual(run.returncode, 0, run.stderr)
+                run = sorvane("--key-file", self.key_file("opening", opening), "decrypt-file", tool_path(sealed),
+                              "-")
+                self.assertEqual((run.returncode, run.stdout), (status, b"exact" if status == 0 else b""),
+                                 run.stderr)
+
+    @unittest.skipIf(RUNNER_REQUESTED, "environment bytes that are not UTF-8 are POSIX's")
+    def test_every_key_source_gives_the_same_bytes(self):
+        sealed = sorvane(CHEAP, "--key-file", self.key_file("binary", self.BINARY_KEY), "encrypt-string",
+                         "x").stdout.strip()
+        env = dict(os.environb, SK=self.BINARY_KEY)
+        for name, args, stdin in (("environment", ["--key-env", "SK"], b""),
+                                  ("first line of standard input", [], self.BINARY_KEY + b"\n")):
+            with self.subTest(name):
+                run = subprocess.run(cli_test.tool_command(*args, "decrypt-string", sealed.decode()), input=stdin,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env, timeout=60)
+                self.assertEqual((run.returncode, run.stdout), (0, b"x\n"), run.stderr)
+
+
+class CostsScryptRefuses(Workspace):
+    """RFC 7914 asks N < 2^(16 r): a header with r = 1 and log2 N >= 16 is within the other
+    bounds, yet scrypt refuses it. It is a damaged file (5), and a batch goes on."""
+
+    @staticmethod
+    def with_cost(sealed, log2_n, r, p):
+        header = bytearray(sealed[:HEADER])
+        header[10:13] = bytes([log2_n, r, p])
+        header[68:84] = hashlib.sha256(bytes(header[:68])).digest()[:16]
+        return bytes(header) + sealed[HEADER:]
+
+    def test_such_a_header_is_damaged_and_the_batch_goes_on(self):
+        plain = self.file("plain", b"sound")
+        sound = self.file("sound.sorv")
+        self.assertEqual(keyed(CHEAP, "encrypt-file", tool_path(plain), tool_path(sound)).returncode, 0)
+        with open(sound, "rb") as f:
+            sealed = f.read()
+        for log2_n, r, p in ((16, 1, 1), (18, 1, 2)):
+            with self.subTest(log2_n=log2_n, r=r):
+                crafted = self.file("crafted.sorv", self.with_cost(sealed, log2_n, r, p))
+                run = keyed("decrypt-file", tool_path(crafted), "-")
+                self.assertEqual((run.returncode, run.stdout), (EXIT_DAMAGED, b""), run.stderr)
+                self.assertIn("-5 = File is damaged or has been changed", errors(run))
+        out = os.path.join(self.dir, "out")
+        run = keyed("decrypt-file", "-j", "1", "-O", tool_path(out), tool_path(self.file("crafted.sorv")),
+                    tool_path(sound))
+        self.assertEqual(run.returncode, EXIT_DAMAGED, run.stderr)
+        with open(os.path.join(out, "sound.sorv"), "rb") as f:
+            self.assertEqual(f.read(), b"sound", "the file after the crafted one is done")
 
 
 @unittest.skipIf(RUNNER_REQUESTED, "the native format-2 driver runs natively")

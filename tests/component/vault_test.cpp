@@ -1,6 +1,8 @@
 // Format-2 files and strings through TSorvaneVault: round trips, the tamper table with
 // what it leaves on disk, both-format decryption and the upgrade of legacy files.
+#include "format2/header.h"
 #include "scratch_folder.h"
+#include "text/utf.h"
 #include "vault.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +59,17 @@ TEST_F(Vault, DamageAndWrongKeyFailCleanlyAndWriteNothing)
     const Bytes sound = read(u"enc");
     const auto flip = [](std::size_t at) { return [at](Bytes& b) { b[at] = static_cast<char>(b[at] ^ 0x01); }; };
     const auto cut = [](std::size_t size) { return [size](Bytes& b) { b.resize(size); }; };
+    // A cost written with a checksum that matches, as a crafted file would have it.
+    const auto cost = [](format2::KdfParams kdf) {
+        return [kdf](Bytes& b) {
+            format2::Header parsed;
+            ASSERT_EQ(format2::parse({reinterpret_cast<const std::uint8_t*>(b.data()), header}, parsed),
+                      format2::Status::ok);
+            parsed.kdf = kdf;
+            const auto rewritten = format2::serialise(parsed);
+            std::copy(rewritten.begin(), rewritten.end(), b.begin());
+        };
+    };
     const auto chunk_at = [&](std::size_t i) { return sound.substr(header + i * sealed_chunk, sealed_chunk); };
     const Bytes head = sound.substr(0, header);
     const Bytes last = sound.substr(header + 2 * sealed_chunk);
@@ -73,6 +86,8 @@ TEST_F(Vault, DamageAndWrongKeyFailCleanlyAndWriteNothing)
         {"log2 N", flip(10), -5},
         {"r", flip(11), -5},
         {"p", flip(12), -5},
+        {"r = 1 and log2 N = 16, which RFC 7914 forbids", cost({16, 1, 1}), -5},
+        {"r = 1 and log2 N = 18", cost({18, 1, 2}), -5},
         {"salt", flip(13), -5},
         {"nonce prefix", flip(29), -5},
         {"key check", flip(36), -5},
@@ -123,6 +138,11 @@ TEST_F(Vault, ErrorsBeforeAnyWork)
     EXPECT_EQ(vault.EncryptFile(u"", path(u"plain"), path(u"enc")), -4);
     EXPECT_EQ(vault.DecryptFile(u"", path(u"plain"), path(u"enc")), -4);
     EXPECT_EQ(vault.UpgradeFile(u"", path(u"plain"), path(u"enc")), -4);
+    // A lone surrogate has no UTF-8: such a key is refused, not mapped to U+FFFD.
+    const std::u16string lone_surrogate = {u'k', char16_t{0xD800}, u'y'};
+    EXPECT_EQ(vault.EncryptFile(lone_surrogate, path(u"plain"), path(u"enc")), -4);
+    EXPECT_EQ(vault.DecryptFile(lone_surrogate, path(u"plain"), path(u"enc")), -4);
+    EXPECT_EQ(vault.UpgradeFile(lone_surrogate, path(u"plain"), path(u"enc")), -4);
     EXPECT_EQ(vault.EncryptFile(key, path(u"missing"), path(u"enc")), -1);
     EXPECT_EQ(vault.DecryptFile(key, path(u"missing"), path(u"enc")), -1);
     EXPECT_EQ(vault.UpgradeFile(key, path(u"missing"), path(u"enc")), -1);
@@ -207,12 +227,13 @@ TEST_F(Vault, StringErrorsGiveCodesAndNoText)
     ASSERT_EQ(vault.EncryptString(key, u"secret", sealed), 0);
     std::u16string changed = sealed;
     changed[changed.size() / 2] = changed[changed.size() / 2] == u'A' ? u'B' : u'A';
-    const struct {
+    struct Case {
         const char* name;
         std::u16string key;
         std::u16string text;
         std::int32_t code;
-    } cases[] = {
+    };
+    const Case cases[] = {
         {"wrong key", u"other", sealed, -3},
         {"changed", key, changed, -5},
         {"truncated", key, sealed.substr(0, sealed.size() - 4), -5},
@@ -227,9 +248,64 @@ TEST_F(Vault, StringErrorsGiveCodesAndNoText)
         EXPECT_EQ(vault.DecryptString(c.key, c.text, out), c.code);
         EXPECT_TRUE(out.empty());
     }
+    const std::u16string lone_surrogate = {u'x', char16_t{0xDC00}};
+    const Case encrypting[] = {
+        {"empty key", u"", u"x", -4},
+        {"key with a lone surrogate", lone_surrogate, u"x", -4},
+        {"text with a lone surrogate, which would not come back as it went in", key, lone_surrogate, -1},
+    };
+    for (const auto& c : encrypting) {
+        SCOPED_TRACE(c.name);
+        std::u16string out = u"stale";
+        EXPECT_EQ(vault.EncryptString(c.key, c.text, out), c.code);
+        EXPECT_TRUE(out.empty());
+    }
     std::u16string out = u"stale";
-    EXPECT_EQ(vault.EncryptString(u"", u"x", out), -4);
+    EXPECT_EQ(vault.DecryptString(lone_surrogate, sealed, out), -4);
     EXPECT_TRUE(out.empty());
+}
+
+// Format 2 takes a key's exact bytes, or the UTF-8 of its text: the two agree wherever
+// the bytes are UTF-8. Bytes that are not UTF-8 were once read with each malformed byte
+// as U+FFFD, and what was written so still opens.
+TEST_F(Vault, KeysAreTheirExactBytes)
+{
+    struct KeyAs {
+        std::string bytes; // UTF-8 when given as text
+        bool text;
+    };
+    const std::string binary = "A\x80\x81\x82\x83" "B";
+    const std::string other_binary = "A\xC0\xFE\xFF\x90" "B";
+    const std::string earlier_reading = "A\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "B"; // of both
+    const struct {
+        const char* name;
+        KeyAs sealing;
+        KeyAs opening;
+        std::int32_t code;
+    } cases[] = {
+        {"binary keys alike but for their invalid bytes", {other_binary, false}, {binary, false}, -3},
+        {"the same binary key", {binary, false}, {binary, false}, 0},
+        {"UTF-8 bytes and their text", {"cl\xC3\xA9", false}, {"cl\xC3\xA9", true}, 0},
+        {"text and its UTF-8 bytes", {"cl\xC3\xA9", true}, {"cl\xC3\xA9", false}, 0},
+        {"written under the earlier reading", {earlier_reading, true}, {binary, false}, 0},
+        {"the other key of that reading", {earlier_reading, true}, {other_binary, false}, 0},
+        {"new ones never use it", {binary, false}, {earlier_reading, true}, -3},
+    };
+    const auto key_of = [](const KeyAs& key) {
+        return key.text ? CipherKey(utf8_to_utf16(key.bytes)) : CipherKey::from_bytes(key.bytes);
+    };
+    const std::string plain{"caf\xE9 \x00\xFF binary", 16};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string sealed;
+        ASSERT_EQ(vault.EncryptBytes(key_of(c.sealing), {reinterpret_cast<const std::uint8_t*>(plain.data()),
+                                                         plain.size()}, sealed), 0);
+        std::vector<std::uint8_t> back;
+        ASSERT_EQ(vault.DecryptBytes(key_of(c.opening), sealed, back), c.code);
+        if (c.code == 0) {
+            EXPECT_EQ(std::string(back.begin(), back.end()), plain) << "every byte back";
+        }
+    }
 }
 
 TEST(VaultKdfCost, AcceptsOnlyWhatEveryReaderAccepts)

@@ -3,6 +3,7 @@
 #include "SorvaneVault_h.h"
 #include "bstr.h"
 #include "control_library.h"
+#include "format2/header.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,28 @@ protected:
         return std::wstring(reinterpret_cast<const wchar_t*>(sealed.text().data()), sealed.text().size());
     }
 
+    // A string member's call that must fail, and the error information it must leave.
+    struct StringFailure {
+        const char* name;
+        std::wstring key;
+        std::wstring text;
+        HRESULT status;
+        const char16_t* description;
+    };
+    using StringMember = HRESULT (STDMETHODCALLTYPE IVault::*)(BSTR, BSTR, BSTR*);
+    void expect_failure(StringMember member, const StringFailure& c)
+    {
+        SCOPED_TRACE(c.name);
+        SetErrorInfo(0, nullptr);
+        BSTR out = reinterpret_cast<BSTR>(1);
+        EXPECT_EQ(c.status, (vault.get()->*member)(bstr_of(c.key).get(), bstr_of(c.text).get(), &out));
+        EXPECT_EQ(nullptr, out);
+        const ErrorReport report = last_error();
+        EXPECT_EQ(IID_IVault, report.guid);
+        EXPECT_EQ(u"SorvaneX.Vault", report.source);
+        EXPECT_EQ(c.description, report.description);
+    }
+
     win32::ComPtr<IVault> vault;
     TemporaryFolder folder{L"sorvane-vault-test"};
 };
@@ -78,29 +101,31 @@ TEST_F(Vault, StringErrorsRaiseWithErrorInformation)
 {
     std::wstring changed = encrypt_string(L"secret");
     changed[changed.size() / 2] = changed[changed.size() / 2] == L'A' ? L'B' : L'A';
-    const struct {
-        const char* name;
-        std::wstring key;
-        std::wstring text;
-        HRESULT status;
-        const char16_t* description;
-    } cases[] = {
+    const StringFailure cases[] = {
         {"wrong key", L"other", encrypt_string(L"secret"), wrong_key, u"Invalid key / File is not encrypted"},
         {"changed", key, changed, damaged, u"File is damaged or has been changed"},
         {"not a Vault text", key, L"0A1B2C", damaged, u"File is damaged or has been changed"},
         {"no key", L"", encrypt_string(L"secret"), no_key, u"No Key"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetErrorInfo(0, nullptr);
-        BSTR out = reinterpret_cast<BSTR>(1);
-        EXPECT_EQ(c.status, vault->DecryptString(bstr_of(c.key).get(), bstr_of(c.text).get(), &out));
-        EXPECT_EQ(nullptr, out);
-        const ErrorReport report = last_error();
-        EXPECT_EQ(IID_IVault, report.guid);
-        EXPECT_EQ(u"SorvaneX.Vault", report.source);
-        EXPECT_EQ(c.description, report.description);
-    }
+    for (const auto& c : cases)
+        expect_failure(&IVault::DecryptString, c);
+}
+
+// A lone surrogate has no UTF-8: a key or text holding one is refused, never mapped.
+TEST_F(Vault, LoneSurrogatesAreRefused)
+{
+    const std::wstring lone{L'k', wchar_t{0xD800}, L'y'};
+    expect_failure(&IVault::EncryptString, {"key", lone, L"text", no_key, u"No Key"});
+    expect_failure(&IVault::EncryptString, {"text", key, lone, static_cast<HRESULT>(0x80040201),
+                                            u"The text is not valid Unicode: it holds a lone surrogate"});
+    expect_failure(&IVault::DecryptString, {"key, decrypting", lone, encrypt_string(L"x"), no_key, u"No Key"});
+    const std::wstring plain = folder.file(L"plain.txt");
+    write_file(plain, "text");
+    LONG result = 99;
+    EXPECT_EQ(S_OK, vault->EncryptFile(bstr_of(lone).get(), bstr_of(plain).get(),
+                                       bstr_of(folder.file(L"sealed")).get(), &result));
+    EXPECT_EQ(-4, result);
+    EXPECT_FALSE(file_exists(folder.file(L"sealed")));
 }
 
 TEST_F(Vault, FilesReturnCodesAndDecryptBothFormats)
@@ -122,6 +147,16 @@ TEST_F(Vault, FilesReturnCodesAndDecryptBothFormats)
     write_file(folder.file(L"changed"), changed);
     EXPECT_EQ(-5, code(&IVault::DecryptFile, key, folder.file(L"changed"), folder.file(L"none")));
     EXPECT_FALSE(file_exists(folder.file(L"none")));
+    // A cost RFC 7914 forbids (r = 1, N = 2^16), with a checksum that matches: damaged, not E_UNEXPECTED.
+    std::string crafted = read_file(folder.file(L"sealed"));
+    sorvane::format2::Header header;
+    ASSERT_EQ(sorvane::format2::Status::ok,
+              sorvane::format2::parse({reinterpret_cast<const std::uint8_t*>(crafted.data()), crafted.size()}, header));
+    header.kdf = {16, 1, 1};
+    const auto rewritten = sorvane::format2::serialise(header);
+    crafted.replace(0, rewritten.size(), reinterpret_cast<const char*>(rewritten.data()), rewritten.size());
+    write_file(folder.file(L"crafted"), crafted);
+    EXPECT_EQ(-5, code(&IVault::DecryptFile, key, folder.file(L"crafted"), folder.file(L"none")));
 
     // A legacy file from the control: read as it is, then upgraded in place.
     const auto control = create_control();

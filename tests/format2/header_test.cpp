@@ -92,6 +92,9 @@ TEST(Format2Header, CostsOutsideTheBoundsAreRefused)
     const Case cases[] = {
         {format2::default_kdf, format2::kdf_scrypt, true},
         {{10, 1, 1}, format2::kdf_scrypt, true},   // the floor
+        {{15, 1, 1}, format2::kdf_scrypt, true},   // N < 2^(16 r), as RFC 7914 asks
+        {{16, 1, 1}, format2::kdf_scrypt, false},  // N = 2^(16 r): RFC 7914 forbids it
+        {{17, 1, 64}, format2::kdf_scrypt, false}, // within both ceilings, not RFC 7914
         {{18, 8, 1}, format2::kdf_scrypt, true},   // 256 MiB, the memory ceiling
         {{16, 8, 16}, format2::kdf_scrypt, true},  // 2^23, the work ceiling
         {{9, 8, 1}, format2::kdf_scrypt, false},   // N below the floor
