@@ -37,7 +37,10 @@ SORVANE_TARGET_AVX2 inline void xor_32_bytes(const std::uint8_t* in, std::uint8_
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_xor_si256(data, key_stream));
 }
 
-SORVANE_TARGET_AVX2 void xor_eight_blocks(const std::uint32_t state[16], const std::uint8_t* in, std::uint8_t* out)
+// With `absorbing`, `mac` takes the group's MAC blocks from `absorb` during the rounds.
+template <bool absorbing>
+SORVANE_TARGET_AVX2 void xor_eight_blocks(const std::uint32_t state[16], const std::uint8_t* in, std::uint8_t* out,
+                                      poly1305::Core* mac = nullptr, const std::uint8_t* absorb = nullptr)
 {
     __m256i x[16], initial[16];
     for (int i = 0; i < 16; ++i)
@@ -45,7 +48,13 @@ SORVANE_TARGET_AVX2 void xor_eight_blocks(const std::uint32_t state[16], const s
     initial[12] = _mm256_add_epi32(initial[12], _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0));
     for (int i = 0; i < 16; ++i)
         x[i] = initial[i];
-    twenty_rounds<VectorOps>(x);
+    twenty_rounds<VectorOps>(x, [&](int round) {
+        if constexpr (absorbing) {
+            constexpr int mac_blocks = 8 * block_bytes / 16;
+            const int first = round * mac_blocks / 10, last = (round + 1) * mac_blocks / 10;
+            mac->blocks(absorb + 16 * first, static_cast<std::size_t>(last - first));
+        }
+    });
     // Per lane, a 4x4 transpose of each group of four words; rows[group][j] then holds
     // 16 bytes of block j in its low lane and of block j + 4 in its high lane.
     __m256i rows[4][4];
@@ -73,19 +82,33 @@ SORVANE_TARGET_AVX2 void xor_eight_blocks(const std::uint32_t state[16], const s
 SORVANE_TARGET_AVX2 void xor_blocks(std::uint32_t state[16], const std::uint8_t* in, std::uint8_t* out, std::size_t blocks)
 {
     for (; blocks >= 8; blocks -= 8, in += 8 * block_bytes, out += 8 * block_bytes) {
-        xor_eight_blocks(state, in, out);
+        xor_eight_blocks<false>(state, in, out);
         state[12] += 8;
     }
     xor_blocks_sse2(state, in, out, blocks);
 }
 
+SORVANE_TARGET_AVX2 void xor_absorbing(std::uint32_t state[16], const std::uint8_t* in, std::uint8_t* out,
+                                   std::size_t groups, poly1305::Core& mac, const std::uint8_t* absorb)
+{
+    constexpr std::size_t group_bytes = 8 * block_bytes;
+    for (; groups > 0; --groups, in += group_bytes, out += group_bytes, absorb += group_bytes) {
+        xor_eight_blocks<true>(state, in, out, &mac, absorb);
+        state[12] += 8;
+    }
+}
+
+constexpr FusedKernel fused{8, xor_absorbing};
+
 } // namespace
 
 const XorBlocksFn xor_blocks_avx2 = xor_blocks;
+const FusedKernel* const fused_avx2 = &fused;
 
 } // namespace sorvane::chacha20
 #else
 namespace sorvane::chacha20 {
 const XorBlocksFn xor_blocks_avx2 = nullptr;
+const FusedKernel* const fused_avx2 = nullptr;
 } // namespace sorvane::chacha20
 #endif

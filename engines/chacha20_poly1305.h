@@ -19,9 +19,9 @@ void seal(std::span<const std::uint8_t, key_bytes> key, std::span<const std::uin
           std::span<const std::uint8_t> aad, std::span<const std::uint8_t> plain, std::uint8_t* out,
           std::uint8_t tag[tag_bytes]);
 
-// Checks `tag` in constant time and only then decrypts `cipher` into `out`. A wrong
-// tag (or one not of 16 bytes) returns false with `out` untouched, so no
-// unauthenticated plaintext is ever released. Raises as seal.
+// Decrypts `cipher` into `out` (as long; the same memory or not overlapping) and
+// checks `tag` in constant time. A wrong tag (or one not of 16 bytes) returns false
+// with `out` zeroed, so no unauthenticated plaintext is left behind. Raises as seal.
 [[nodiscard]] bool open(std::span<const std::uint8_t, key_bytes> key, std::span<const std::uint8_t> nonce,
                         std::span<const std::uint8_t> aad, std::span<const std::uint8_t> cipher, std::uint8_t* out,
                         std::span<const std::uint8_t> tag);

@@ -33,7 +33,10 @@ SORVANE_TARGET_SSE2 inline void xor_block_part(const std::uint8_t* in, std::uint
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_xor_si128(data, key_stream));
 }
 
-SORVANE_TARGET_SSE2 void xor_four_blocks(const std::uint32_t state[16], const std::uint8_t* in, std::uint8_t* out)
+// With `absorbing`, `mac` takes the group's MAC blocks from `absorb` during the rounds.
+template <bool absorbing>
+SORVANE_TARGET_SSE2 void xor_four_blocks(const std::uint32_t state[16], const std::uint8_t* in, std::uint8_t* out,
+                                      poly1305::Core* mac = nullptr, const std::uint8_t* absorb = nullptr)
 {
     __m128i x[16], initial[16];
     for (int i = 0; i < 16; ++i)
@@ -41,7 +44,13 @@ SORVANE_TARGET_SSE2 void xor_four_blocks(const std::uint32_t state[16], const st
     initial[12] = _mm_add_epi32(initial[12], _mm_set_epi32(3, 2, 1, 0));
     for (int i = 0; i < 16; ++i)
         x[i] = initial[i];
-    twenty_rounds<VectorOps>(x);
+    twenty_rounds<VectorOps>(x, [&](int round) {
+        if constexpr (absorbing) {
+            constexpr int mac_blocks = 4 * block_bytes / 16;
+            const int first = round * mac_blocks / 10, last = (round + 1) * mac_blocks / 10;
+            mac->blocks(absorb + 16 * first, static_cast<std::size_t>(last - first));
+        }
+    });
     for (int group = 0; group < 4; ++group) {
         const __m128i a = _mm_add_epi32(x[4 * group], initial[4 * group]);
         const __m128i b = _mm_add_epi32(x[4 * group + 1], initial[4 * group + 1]);
@@ -60,19 +69,33 @@ SORVANE_TARGET_SSE2 void xor_four_blocks(const std::uint32_t state[16], const st
 SORVANE_TARGET_SSE2 void xor_blocks(std::uint32_t state[16], const std::uint8_t* in, std::uint8_t* out, std::size_t blocks)
 {
     for (; blocks >= 4; blocks -= 4, in += 4 * block_bytes, out += 4 * block_bytes) {
-        xor_four_blocks(state, in, out);
+        xor_four_blocks<false>(state, in, out);
         state[12] += 4;
     }
     xor_blocks_portable(state, in, out, blocks);
 }
 
+SORVANE_TARGET_SSE2 void xor_absorbing(std::uint32_t state[16], const std::uint8_t* in, std::uint8_t* out,
+                                   std::size_t groups, poly1305::Core& mac, const std::uint8_t* absorb)
+{
+    constexpr std::size_t group_bytes = 4 * block_bytes;
+    for (; groups > 0; --groups, in += group_bytes, out += group_bytes, absorb += group_bytes) {
+        xor_four_blocks<true>(state, in, out, &mac, absorb);
+        state[12] += 4;
+    }
+}
+
+constexpr FusedKernel fused{4, xor_absorbing};
+
 } // namespace
 
 const XorBlocksFn xor_blocks_sse2 = xor_blocks;
+const FusedKernel* const fused_sse2 = &fused;
 
 } // namespace sorvane::chacha20
 #else
 namespace sorvane::chacha20 {
 const XorBlocksFn xor_blocks_sse2 = nullptr;
+const FusedKernel* const fused_sse2 = nullptr;
 } // namespace sorvane::chacha20
 #endif

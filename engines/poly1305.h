@@ -71,9 +71,10 @@ private:
 };
 
 #if defined(__SIZEOF_INT128__)
-using Poly1305 = Mac<Radix44>;
+using Core = Radix44;
 #else
-using Poly1305 = Mac<Radix26>;
+using Core = Radix26;
 #endif
+using Poly1305 = Mac<Core>;
 
 } // namespace sorvane::poly1305

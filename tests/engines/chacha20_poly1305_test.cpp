@@ -167,10 +167,44 @@ TEST_P(ChaCha20Poly1305, Rfc8439AndWycheproof)
             EXPECT_EQ(to_hex(sealed), to_hex(c.cipher)) << c.name;
             EXPECT_EQ(to_hex(tag), to_hex(c.tag)) << c.name;
         }
-        // A refused message leaves the output as it was: nothing unauthenticated escapes.
+        // A refused message leaves zeros: nothing unauthenticated escapes.
         Bytes opened(c.cipher.size(), 0xA5);
         EXPECT_EQ(aead::open(c.key, c.nonce, c.aad, c.cipher, opened.data(), c.tag), c.valid) << c.name;
-        EXPECT_EQ(to_hex(opened), to_hex(c.valid ? c.plain : Bytes(c.cipher.size(), 0xA5))) << c.name;
+        EXPECT_EQ(to_hex(opened), to_hex(c.valid ? c.plain : Bytes(c.cipher.size()))) << c.name;
+    }
+}
+
+// The vector paths run ChaCha20 and Poly1305 fused over groups of 4 or 8 blocks, the
+// MAC one group behind when sealing: sizes around those groups, sealed and opened in
+// place and apart, must give the portable path's ciphertext and tag.
+TEST_P(ChaCha20Poly1305, EveryGroupBoundaryMatchesThePortablePath)
+{
+    namespace aead = sorvane::chacha20_poly1305;
+    const Key key = key_of(pattern(32, 5));
+    const Bytes nonce = pattern(12, 70), aad = pattern(13, 30);
+    const Bytes plain = pattern(65536 + 17, 11);
+    for (const std::size_t size : {0, 1, 15, 16, 17, 255, 256, 257, 511, 512, 513, 767, 768, 1023, 1024, 1025, 1536,
+                                   1537, 2047, 2048, 4096 + 7, 65536, 65536 + 17}) {
+        const std::span<const std::uint8_t> message(plain.data(), size);
+        Bytes expected(size), expected_tag(aead::tag_bytes);
+        sorvane::select_crypto_path(sorvane::CryptoPath::portable);
+        aead::seal(key, nonce, aad, message, expected.data(), expected_tag.data());
+        sorvane::select_crypto_path(GetParam());
+
+        Bytes sealed(size), tag(aead::tag_bytes);
+        aead::seal(key, nonce, aad, message, sealed.data(), tag.data());
+        EXPECT_EQ(sealed, expected) << "size " << size;
+        EXPECT_EQ(tag, expected_tag) << "size " << size;
+        Bytes in_place(message.begin(), message.end());
+        aead::seal(key, nonce, aad, in_place, in_place.data(), tag.data());
+        EXPECT_EQ(in_place, expected) << "in place, size " << size;
+        EXPECT_EQ(tag, expected_tag) << "in place, size " << size;
+
+        Bytes opened(size);
+        EXPECT_TRUE(aead::open(key, nonce, aad, expected, opened.data(), expected_tag)) << "size " << size;
+        EXPECT_TRUE(std::equal(opened.begin(), opened.end(), message.begin())) << "size " << size;
+        EXPECT_TRUE(aead::open(key, nonce, aad, in_place, in_place.data(), expected_tag)) << "in place, size " << size;
+        EXPECT_TRUE(std::equal(in_place.begin(), in_place.end(), message.begin())) << "in place, size " << size;
     }
 }
 
