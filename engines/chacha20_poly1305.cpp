@@ -26,7 +26,8 @@ void start_mac(poly1305::Core& mac, std::span<const std::uint8_t, key_bytes> key
 struct PaddedTail {
     explicit PaddedTail(const std::uint8_t* data, std::size_t size) : size(size % 16)
     {
-        std::memcpy(block, data + size - this->size, this->size);
+        if (this->size != 0) // an empty span may have no data at all
+            std::memcpy(block, data + size - this->size, this->size);
     }
     ~PaddedTail() { secure_zero(block, sizeof block); }
     void absorb_into(poly1305::Core& mac) const

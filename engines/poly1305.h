@@ -31,6 +31,8 @@ public:
 
     void update(std::span<const std::uint8_t> data)
     {
+        if (data.empty()) // which may come with no data at all
+            return;
         const std::uint8_t* m = data.data();
         std::size_t size = data.size();
         if (pending_size_ > 0) {
