@@ -8,6 +8,7 @@
 // kernels, so no such call is ever made.
 #pragma GCC diagnostic ignored "-Wpsabi"
 #include "chacha20_rounds.h"
+#include "cpu_features.h"
 #include "intrinsics.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -66,8 +67,22 @@ SORVANE_TARGET_SSE2 void xor_four_blocks(const std::uint32_t state[16], const st
     }
 }
 
+// Other code in the process (OpenSSL's AVX-512 kernels, for one) may leave the upper
+// halves of the vector registers dirty, and legacy SSE instructions then pay for a
+// merge each: on the build machine that cut this kernel's speed by two thirds.
+// Where the processor has AVX2 (so AVX, with the system saving those halves), they
+// are cleared first.
+SORVANE_TARGET_AVX void clear_upper_halves() { _mm256_zeroupper(); }
+
+void start_clean()
+{
+    if (cpu_features().avx2)
+        clear_upper_halves();
+}
+
 SORVANE_TARGET_SSE2 void xor_blocks(std::uint32_t state[16], const std::uint8_t* in, std::uint8_t* out, std::size_t blocks)
 {
+    start_clean();
     for (; blocks >= 4; blocks -= 4, in += 4 * block_bytes, out += 4 * block_bytes) {
         xor_four_blocks<false>(state, in, out);
         state[12] += 4;
@@ -78,6 +93,7 @@ SORVANE_TARGET_SSE2 void xor_blocks(std::uint32_t state[16], const std::uint8_t*
 SORVANE_TARGET_SSE2 void xor_absorbing(std::uint32_t state[16], const std::uint8_t* in, std::uint8_t* out,
                                    std::size_t groups, poly1305::Core& mac, const std::uint8_t* absorb)
 {
+    start_clean();
     constexpr std::size_t group_bytes = 4 * block_bytes;
     for (; groups > 0; --groups, in += group_bytes, out += group_bytes, absorb += group_bytes) {
         xor_four_blocks<true>(state, in, out, &mac, absorb);
