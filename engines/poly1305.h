@@ -23,11 +23,7 @@ public:
     explicit Mac(std::span<const std::uint8_t, key_bytes> key) { core_.init(key.data()); }
     Mac(const Mac&) = delete;
     Mac& operator=(const Mac&) = delete;
-    ~Mac()
-    {
-        core_.wipe();
-        secure_zero(pending_, sizeof pending_);
-    }
+    ~Mac() { secure_zero(pending_, sizeof pending_); }
 
     void update(std::span<const std::uint8_t> data)
     {

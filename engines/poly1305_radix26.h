@@ -11,6 +11,11 @@ namespace sorvane::poly1305 {
 
 class Radix26 {
 public:
+    Radix26() = default;
+    Radix26(const Radix26&) = delete;
+    Radix26& operator=(const Radix26&) = delete;
+    ~Radix26() { wipe(); }
+
     // Takes r (clamped here) and s from the one-time key.
     void init(const std::uint8_t key[32])
     {

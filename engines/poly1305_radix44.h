@@ -13,6 +13,11 @@ namespace sorvane::poly1305 {
 
 class Radix44 {
 public:
+    Radix44() = default;
+    Radix44(const Radix44&) = delete;
+    Radix44& operator=(const Radix44&) = delete;
+    ~Radix44() { wipe(); }
+
     // Takes r (clamped here) and s from the one-time key.
     void init(const std::uint8_t key[32])
     {
