@@ -1,5 +1,7 @@
-// Throughput of our SHA-256 and AES-CBC on both crypto paths, next to OpenSSL's EVP
-// on the same buffers, so the ratios come from one run on one machine.
+// Throughput of our SHA-256, AES-CBC and ChaCha20-Poly1305 on each crypto path, next
+// to OpenSSL's EVP on the same buffers, so the ratios come from one run on one machine.
+#include "chacha20_kernels.h"
+#include "chacha20_poly1305.h"
 #include "crypto_path.h"
 #include "rijndael.h"
 #include "sha256.h"
@@ -27,6 +29,8 @@ using DigestContext = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
 enum class Direction { encrypt, decrypt };
 
 constexpr std::size_t buffer_sizes[] = {4 * 1024, 1024 * 1024};
+// age's payload chunks are 64 KiB; 16 KiB is a TLS record.
+constexpr std::size_t aead_sizes[] = {16 * 1024, 64 * 1024};
 
 // The product keys AES with the first 32 bits of a digest; the engine zero-fills that
 // to an AES-128 key, which is what OpenSSL gets below.
@@ -35,6 +39,9 @@ const std::array<std::uint8_t, 32> digest_key = {
     0xa3, 0xbf, 0x4f, 0x1b, 0x2b, 0x0b, 0x82, 0x2c, 0xd1, 0x5d, 0x6c, 0x15, 0xb0, 0xf0, 0x0a, 0x08,
 };
 constexpr std::uint32_t product_key_bits = 32;
+
+const std::array<std::uint8_t, 32> aead_key = digest_key;
+const std::array<std::uint8_t, 12> aead_nonce = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
 
 
 std::array<std::uint8_t, 16> openssl_key()
@@ -151,6 +158,57 @@ void openssl_cbc_run(benchmark::State& state, Direction direction)
     set_throughput(state, size);
 }
 
+// One message per iteration, each under a fresh nonce setup as in a chunked file;
+// no additional data, as in age's payload.
+void ours_aead(benchmark::State& state, sorvane::CryptoPath path, Direction direction)
+{
+    namespace aead = sorvane::chacha20_poly1305;
+    sorvane::select_crypto_path(path);
+    const auto size = static_cast<std::size_t>(state.range(0));
+    const Bytes plain = message(size);
+    Bytes sealed(size), out(size);
+    std::uint8_t tag[aead::tag_bytes];
+    aead::seal(aead_key, aead_nonce, {}, plain, sealed.data(), tag);
+    for (auto _ : state) {
+        if (direction == Direction::encrypt)
+            aead::seal(aead_key, aead_nonce, {}, plain, out.data(), tag);
+        else if (!aead::open(aead_key, aead_nonce, {}, sealed, out.data(), tag))
+            state.SkipWithError("tag refused");
+        benchmark::ClobberMemory();
+    }
+    set_throughput(state, size);
+}
+
+// OpenSSL's EVP ChaCha20-Poly1305 seal or open of `in` into `out`; false when it fails.
+bool openssl_aead(Direction direction, const Bytes& in, Bytes& out, std::uint8_t tag[16])
+{
+    const CipherContext context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    const int encrypt = direction == Direction::encrypt ? 1 : 0;
+    int written = 0, final_written = 0;
+    return context &&
+           EVP_CipherInit_ex(context.get(), EVP_chacha20_poly1305(), nullptr, aead_key.data(), aead_nonce.data(),
+                             encrypt) == 1 &&
+           (encrypt || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_AEAD_SET_TAG, 16, tag) == 1) &&
+           EVP_CipherUpdate(context.get(), out.data(), &written, in.data(), static_cast<int>(in.size())) == 1 &&
+           EVP_CipherFinal_ex(context.get(), out.data() + written, &final_written) == 1 &&
+           (!encrypt || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_AEAD_GET_TAG, 16, tag) == 1);
+}
+
+void openssl_aead_run(benchmark::State& state, Direction direction)
+{
+    const auto size = static_cast<std::size_t>(state.range(0));
+    const Bytes plain = message(size);
+    Bytes sealed(size), out(size);
+    std::uint8_t tag[16];
+    openssl_aead(Direction::encrypt, plain, sealed, tag);
+    for (auto _ : state) {
+        if (!openssl_aead(direction, direction == Direction::encrypt ? plain : sealed, out, tag))
+            state.SkipWithError("OpenSSL failed");
+        benchmark::ClobberMemory();
+    }
+    set_throughput(state, size);
+}
+
 // Both sides must do the same work, or the ratios mean nothing.
 bool outputs_match_openssl()
 {
@@ -173,7 +231,13 @@ bool outputs_match_openssl()
     EVP_CipherUpdate(context.get(), theirs.data(), &written, plain.data(), static_cast<int>(plain.size()));
     engine.ResetChain();
     engine.DecryptCBC(ours.data(), back.data(), static_cast<std::uint32_t>(ours.size()));
-    return std::memcmp(ours_digest, their_digest, 32) == 0 && ours == theirs && back == plain;
+    if (std::memcmp(ours_digest, their_digest, 32) != 0 || ours != theirs || back != plain)
+        return false;
+
+    std::uint8_t ours_tag[16], their_tag[16];
+    sorvane::chacha20_poly1305::seal(aead_key, aead_nonce, {}, plain, ours.data(), ours_tag);
+    return openssl_aead(Direction::encrypt, plain, theirs, their_tag) && ours == theirs &&
+           std::memcmp(ours_tag, their_tag, 16) == 0;
 }
 
 void with_sizes(benchmark::internal::Benchmark* benchmark)
@@ -202,6 +266,26 @@ void register_benchmarks()
                                                     direction));
         with_sizes(benchmark::RegisterBenchmark((std::string(operation) + "/openssl").c_str(), openssl_cbc_run,
                                                 direction));
+    }
+
+    // ChaCha20 has a kernel for each path: AVX2, SSE2 and portable.
+    std::vector<Path> aead_paths;
+    if (sorvane::chacha20::avx2_available())
+        aead_paths.push_back({"ours-hardware", sorvane::CryptoPath::hardware});
+    if (sorvane::chacha20::vector_available())
+        aead_paths.push_back({"ours-vector", sorvane::CryptoPath::vector});
+    aead_paths.push_back({"ours-portable", sorvane::CryptoPath::portable});
+    const std::vector<std::size_t> sizes(std::begin(aead_sizes), std::end(aead_sizes));
+    const std::pair<const char*, Direction> aead_directions[] = {{"chacha20-poly1305-seal", Direction::encrypt},
+                                                                 {"chacha20-poly1305-open", Direction::decrypt}};
+    for (const auto& [operation, direction] : aead_directions) {
+        for (const Path& p : aead_paths)
+            sorvane::bench::with_sizes(
+                benchmark::RegisterBenchmark((std::string(operation) + "/" + p.name).c_str(), ours_aead, p.path, direction),
+                sizes);
+        sorvane::bench::with_sizes(
+            benchmark::RegisterBenchmark((std::string(operation) + "/openssl").c_str(), openssl_aead_run, direction),
+            sizes);
     }
 }
 

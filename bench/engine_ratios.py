@@ -8,10 +8,11 @@ import sys
 
 # Lowest acceptable ours/OpenSSL throughput ratio on the hardware path.
 TARGETS = {"sha256": 0.95, "cbc-encrypt": 0.95, "cbc-decrypt": 0.80,
-           "gcm-seal": 0.80, "gcm-open": 0.80, "format2-seal": 0.80, "format2-open": 0.80}
+           "gcm-seal": 0.80, "gcm-open": 0.80, "format2-seal": 0.80, "format2-open": 0.80,
+           "chacha20-poly1305-seal": 0.90, "chacha20-poly1305-open": 0.90}
 # A format-2 chunk is measured against OpenSSL's plain AES-256-GCM of the same size.
 OPENSSL_PEER = {"format2-seal": "gcm-seal", "format2-open": "gcm-open"}
-IMPLEMENTATIONS = ["ours-hardware", "ours-portable", "openssl"]
+IMPLEMENTATIONS = ["ours-hardware", "ours-vector", "ours-portable", "openssl"]
 
 
 def cpu_model():
@@ -69,6 +70,25 @@ def two_streams_table(medians):
         print(f"| {implementation} | {size_label(size)} | {mb_per_s(one)} | {mb_per_s(two)} | {ratio} |")
 
 
+def paths_table(medians):
+    """Every path against OpenSSL, for the operations measured on the vector path too."""
+    rows = sorted({(key[0], key[2]) for key in medians if key[1] == "ours-vector"})
+    if not rows:
+        return
+    print()
+    print("| operation | size | path | ours MB/s | OpenSSL MB/s | ours / OpenSSL |")
+    print("|---|---|---|---:|---:|---:|")
+    for operation, size in rows:
+        theirs = medians.get((operation, "openssl", size))
+        for implementation in IMPLEMENTATIONS[:-1]:
+            ours = medians.get((operation, implementation, size))
+            if ours is None:
+                continue
+            ratio = f"{ours / theirs:.2f}x" if theirs else "-"
+            print(f"| {operation} | {size_label(size)} | {implementation[5:]} | {mb_per_s(ours)} "
+                  f"| {mb_per_s(theirs)} | {ratio} |")
+
+
 def main(path):
     with open(path, encoding="utf-8") as source:
         results = json.load(source)
@@ -99,6 +119,7 @@ def main(path):
                   f"| {mb_per_s(row['ours-portable'])} | {mb_per_s(row['openssl'])} "
                   f"| {verdict} | >= {target:.2f}x | {cv:.1%} |")
     two_streams_table(medians)
+    paths_table(medians)
     print()
     for entry in results["benchmarks"]:
         if entry["run_name"].startswith("kdf/") and entry.get("aggregate_name") == "median":

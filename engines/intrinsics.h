@@ -10,4 +10,7 @@
 #define SORVANE_TARGET_SHANI __attribute__((target("sha,sse4.1,ssse3")))
 #define SORVANE_TARGET_CLMUL __attribute__((target("aes,pclmul,sse4.1,ssse3")))
 #define SORVANE_TARGET_SSSE3 __attribute__((target("ssse3")))
+#define SORVANE_TARGET_SSE2 __attribute__((target("sse2")))
+#define SORVANE_TARGET_AVX __attribute__((target("avx")))
+#define SORVANE_TARGET_AVX2 __attribute__((target("avx2")))
 #endif
