@@ -2,6 +2,7 @@
 
 #include "chacha20.h"
 #include "chacha20_kernels.h"
+#include "constant_time.h"
 #include "little_endian.h"
 #include "poly1305.h"
 #include "secure_zero.h"
@@ -70,14 +71,6 @@ void crypt(std::span<const std::uint8_t, key_bytes> key, std::span<const std::ui
     mac.finish(tag);
 }
 
-bool equal_in_constant_time(const std::uint8_t* a, const std::uint8_t* b, std::size_t size)
-{
-    std::uint8_t difference = 0;
-    for (std::size_t i = 0; i < size; ++i)
-        difference |= a[i] ^ b[i];
-    return difference == 0;
-}
-
 } // namespace
 
 void seal(std::span<const std::uint8_t, key_bytes> key, std::span<const std::uint8_t> nonce,
@@ -93,7 +86,8 @@ bool open(std::span<const std::uint8_t, key_bytes> key, std::span<const std::uin
 {
     std::uint8_t expected[tag_bytes];
     crypt(key, nonce, aad, cipher, out, MacSide::input, expected);
-    const bool authentic = tag.size() == tag_bytes && equal_in_constant_time(expected, tag.data(), tag_bytes);
+    // Constant time: the tag is the attacker's to choose.
+    const bool authentic = constant_time_equal(expected, tag);
     secure_zero(expected, sizeof expected);
     if (!authentic)
         secure_zero(out, cipher.size());
