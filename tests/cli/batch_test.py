@@ -100,6 +100,7 @@ class OneBadFileAmongGood(BatchWorkspace):
 
 
 @unittest.skipIf(RUNNER_REQUESTED, "peak memory as Linux counts it")
+@unittest.skipIf(os.environ.get("SORVANE_SANITIZED"), "peak memory of an uninstrumented tool")
 class MemoryCeiling(BatchWorkspace):
     """A file's header sets its own scrypt cost: side by side, the workers share one
     ceiling of 256 MiB rather than each take what its file asks."""

@@ -294,7 +294,7 @@ TEST_F(Vault, KeysAreTheirExactBytes)
     const auto key_of = [](const KeyAs& key) {
         return key.text ? CipherKey(utf8_to_utf16(key.bytes)) : CipherKey::from_bytes(key.bytes);
     };
-    const std::string plain{"caf\xE9 \x00\xFF binary", 16};
+    const std::string plain{"caf\xE9 \x00\xFF binary", 14};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string sealed;
