@@ -29,7 +29,7 @@ std::int32_t crypt_between_files(FileWork work, std::u16string_view key, const s
     case FileWork::reencrypt:
         break;
     }
-    return vault.UpgradeFile(key, path(in), path(out), options.progress);
+    return vault.UpgradeFile(key, path(in), path(out), options.progress, options.other_links);
 }
 
 std::int32_t run_codec(FileWork work, std::u16string_view key, const FileCryptOptions& options, const Reader& reader,

@@ -1,6 +1,7 @@
-// POSIX rendering of the component's file access. "No sharing" is an exclusive
-// flock taken at open: flock locks belong to the open file description, so two opens
-// conflict even within one process, as two Windows opens with share mode 0 would.
+// POSIX rendering of the component's file access. Sharing is a flock taken at open:
+// shared by readers, exclusive for writers and wipes. flock locks belong to the open
+// file description, so two opens conflict even within one process, as two Windows
+// opens with incompatible share modes would.
 // Paths are the caller's bytes, handed to the system unchanged.
 #include "platform.h"
 
@@ -80,6 +81,7 @@ int open_retrying(const char* path, int flags)
 }
 
 bool lock_exclusively(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
+bool lock_shared(int fd) { return ::flock(fd, LOCK_SH | LOCK_NB) == 0; }
 
 bool write_all(int fd, const void* buffer, std::size_t size)
 {
@@ -105,8 +107,8 @@ bool close_checked(int& fd)
     return closed;
 }
 
-// A regular file, writable when asked, that nobody else has open: false with the cause
-// recorded otherwise.
+// A regular file, writable when asked, that nobody else writes (nor, when writable,
+// reads): false with the cause recorded otherwise.
 bool usable(int fd, bool writable)
 {
     struct stat info {};
@@ -116,7 +118,7 @@ bool usable(int fd, bool writable)
         return refusal(S_ISDIR(info.st_mode) ? "Is a directory" : "Not a regular file");
     if (writable && marked_read_only(info))
         return refusal("Read-only file");
-    return lock_exclusively(fd) || refusal("In use by another program");
+    return (writable ? lock_exclusively(fd) : lock_shared(fd)) || refusal("In use by another program");
 }
 
 std::optional<File> open_checked(const NativePath& path, int flags, bool writable)
@@ -185,15 +187,25 @@ bool File::flush_to_device() { return ::fsync(handle_->fd) == 0 || system_failur
 
 bool File::rewind() { return ::lseek(handle_->fd, 0, SEEK_SET) == 0 || system_failure(); }
 
-std::optional<std::uint64_t> File::size()
+namespace {
+
+// One field of the open file's status, or nothing with the cause recorded.
+template <class Field>
+std::optional<std::uint64_t> status_field(int fd, Field field)
 {
     struct stat info {};
-    if (::fstat(handle_->fd, &info) != 0) {
+    if (::fstat(fd, &info) != 0) {
         system_failure();
         return std::nullopt;
     }
-    return static_cast<std::uint64_t>(info.st_size);
+    return static_cast<std::uint64_t>(info.*field);
 }
+
+} // namespace
+
+std::optional<std::uint64_t> File::size() { return status_field(handle_->fd, &stat::st_size); }
+
+std::optional<std::uint64_t> File::link_count() { return status_field(handle_->fd, &stat::st_nlink); }
 
 bool File::close()
 {
@@ -209,6 +221,7 @@ struct PendingOutput::State {
     int existing_fd = -1; // the file being replaced, locked until it is
     std::vector<std::string> made_folders;
     int interrupt_slot = -1; // where an interruption finds the temporary file
+    std::optional<struct stat> replaced_input; // whose owner and permissions the result keeps
     bool committed = false;
     std::uint64_t written = 0;
     std::uint64_t writeback_started = 0; // bytes handed to the device so far
@@ -281,12 +294,24 @@ struct PendingOutput::State {
                 return refusal("Is the input file");
             if (marked_read_only(existing))
                 return refusal("Read-only file");
+            if (existing.st_nlink > 1 && input_at_path != InputAtPath::replace_linked)
+                return refusal("Has other hard links, which would keep the old file");
+            replaced_input = existing;
             // The input's own open already holds the lock.
             ::close(existing_fd);
             existing_fd = -1;
             return true;
         }
         return usable(existing_fd, true);
+    }
+
+    // What this process may not set stays as made: its own user, and the permissions it
+    // gave. The owner goes first, since changing it clears set-user-ID bits.
+    void keep_owner_and_permissions(const struct stat& original) const
+    {
+        if (::fchown(temporary_fd, original.st_uid, original.st_gid) != 0)
+            (void)::fchown(temporary_fd, static_cast<uid_t>(-1), original.st_gid);
+        ::fchmod(temporary_fd, original.st_mode & 07777);
     }
 
     bool create_temporary()
@@ -334,6 +359,8 @@ bool PendingOutput::write(const void* buffer, std::size_t size)
 bool PendingOutput::commit()
 {
     State& s = *state_;
+    if (s.replaced_input)
+        s.keep_owner_and_permissions(*s.replaced_input);
     if ((::fsync(s.temporary_fd) != 0 && !system_failure()) || !close_checked(s.temporary_fd))
         return false;
     if (::rename(s.temporary.c_str(), s.path.c_str()) != 0)

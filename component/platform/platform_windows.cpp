@@ -67,16 +67,16 @@ bool marked_read_only(const NativePath& path)
 
 bool is_disk_file(HANDLE handle) { return ::GetFileType(handle) == FILE_TYPE_DISK; }
 
-// Opens a disk file with no sharing. `flags` may ask not to follow a reparse point;
-// one that is opened anyway is then refused.
-std::optional<File> open_unshared(const NativePath& path, DWORD access, DWORD flags = 0)
+// Opens a disk file, shared as `share` allows. `flags` may ask not to follow a reparse
+// point; one that is opened anyway is then refused.
+std::optional<File> open_disk_file(const NativePath& path, DWORD access, DWORD share, DWORD flags = 0)
 {
     if (path.empty() || names_windows_device(path.text())) {
         refusal(path.empty() ? "No file name" : "Not a disk file");
         return std::nullopt;
     }
     auto handle = std::make_unique<File::Handle>();
-    handle->handle = ::CreateFileW(wide(path), access, 0 /* no sharing */, nullptr, OPEN_EXISTING,
+    handle->handle = ::CreateFileW(wide(path), access, share, nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL | flags, nullptr);
     if (handle->handle == INVALID_HANDLE_VALUE) {
         system_failure();
@@ -173,7 +173,11 @@ File::File(File&&) noexcept = default;
 File& File::operator=(File&&) noexcept = default;
 File::~File() = default;
 
-std::optional<File> File::open_for_reading(const NativePath& path) { return open_unshared(path, GENERIC_READ); }
+// Readers share with readers only: a writer's open, or a reader's while one writes, fails.
+std::optional<File> File::open_for_reading(const NativePath& path)
+{
+    return open_disk_file(path, GENERIC_READ, FILE_SHARE_READ);
+}
 
 std::optional<File> File::open_for_overwrite(const NativePath& path)
 {
@@ -181,7 +185,7 @@ std::optional<File> File::open_for_overwrite(const NativePath& path)
         refusal("Read-only file");
         return std::nullopt;
     }
-    auto file = open_unshared(path, GENERIC_READ | GENERIC_WRITE, FILE_FLAG_OPEN_REPARSE_POINT);
+    auto file = open_disk_file(path, GENERIC_READ | GENERIC_WRITE, 0, FILE_FLAG_OPEN_REPARSE_POINT);
     if (file && !opened_under_its_own_name(file->handle().handle, path)) {
         refusal("Is a link");
         return std::nullopt;
@@ -225,6 +229,16 @@ std::optional<std::uint64_t> File::size()
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
+std::optional<std::uint64_t> File::link_count()
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handle_->handle, &info)) {
+        system_failure();
+        return std::nullopt;
+    }
+    return info.nNumberOfLinks;
+}
+
 bool File::close()
 {
     const bool closed = !handle_ || handle_->handle == INVALID_HANDLE_VALUE || close_checked(handle_->handle);
@@ -239,6 +253,7 @@ struct PendingOutput::State {
     HANDLE existing_handle = INVALID_HANDLE_VALUE; // the file being replaced, held until it is
     std::vector<std::u16string> made_folders;
     int interrupt_slot = -1; // where a console break finds the temporary file
+    bool replacing_input = false; // whose attributes and security the result keeps
     bool committed = false;
 
     ~State()
@@ -286,16 +301,28 @@ struct PendingOutput::State {
         if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
             return refusal("Read-only file");
         // An open for attributes alone is not stopped by share modes, so the input's
-        // identity can be compared even while the input is open without sharing.
+        // identity can be compared even while the input is open.
         HANDLE looked_at = ::CreateFileW(wide(path), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                          nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (looked_at == INVALID_HANDLE_VALUE)
             return system_failure();
+        if (!opened_under_its_own_name(looked_at, NativePath(path))) {
+            ::CloseHandle(looked_at);
+            return refusal("Is a link");
+        }
         const bool is_input = input && same_file(looked_at, input->handle().handle);
+        BY_HANDLE_FILE_INFORMATION info{};
+        const bool linked = ::GetFileInformationByHandle(looked_at, &info) && info.nNumberOfLinks > 1;
         ::CloseHandle(looked_at);
-        // The input is held without sharing until it is closed before commit().
-        if (is_input)
-            return input_at_path == InputAtPath::replace || refusal("Is the input file");
+        // The input stays open, shared with readers only, until it is closed before commit().
+        if (is_input) {
+            if (input_at_path == InputAtPath::refuse)
+                return refusal("Is the input file");
+            if (linked && input_at_path != InputAtPath::replace_linked)
+                return refusal("Has other hard links, which would keep the old file");
+            replacing_input = true;
+            return true;
+        }
         existing_handle = ::CreateFileW(wide(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                         FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (existing_handle == INVALID_HANDLE_VALUE)
@@ -355,7 +382,12 @@ bool PendingOutput::commit()
     ::SetFileAttributesW(wide(s.temporary), FILE_ATTRIBUTE_NORMAL);
     if (s.existing_handle != INVALID_HANDLE_VALUE)
         close_checked(s.existing_handle);
-    if (!::MoveFileExW(wide(s.temporary), wide(s.path), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    // ReplaceFile gives the new file the replaced one's attributes, security descriptor
+    // and creation time. Where it fails, the temporary file is still there (possibly with
+    // the replaced file already gone), and the plain rename puts it in place.
+    const bool kept = s.replacing_input && ::ReplaceFileW(wide(s.path), wide(s.temporary), nullptr,
+                                                          REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
+    if (!kept && !::MoveFileExW(wide(s.temporary), wide(s.path), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return system_failure();
     s.committed = true;
     interrupt_cleanup().disarm(s.interrupt_slot);

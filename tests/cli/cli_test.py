@@ -301,6 +301,48 @@ class Links(Workspace):
             self.assertEqual(f.read(), b"keep me" * 1000)
 
 
+    def test_an_output_that_is_a_symbolic_link_is_refused(self):
+        plain = self.file("plain", b"plain" * 100)
+        sealed, legacy = self.file("sealed"), self.file("legacy")
+        for form, out in (([], sealed), (["--legacy"], legacy)):
+            self.assertEqual(sorvane("--key-env", "SK", *form, "encrypt-file", tool_path(plain),
+                                     tool_path(out)).returncode, 0)
+        target = self.file("target", b"keep me")
+        for link_to in (target, self.file("missing")):
+            link = self.file("link")
+            os.symlink(link_to, link)
+            for args in (["--kdf-cost=10", "encrypt-file", plain], ["--legacy", "encrypt-file", plain],
+                         ["decrypt-file", sealed], ["decrypt-file", legacy], ["--kdf-cost=10", "reencrypt", legacy]):
+                with self.subTest(args=args[-2:], link_to=link_to):
+                    run = sorvane("--key-env", "SK", *args[:-1], tool_path(args[-1]), tool_path(link))
+                    self.assertEqual(run.returncode, EXIT_OUTPUT, run.stderr)
+                    self.assertRegex(run.stderr.decode(), r"^-2 = Unable to open output file: .*link: Is a "
+                                                          r"(symbolic )?link\r?\n$")
+                    self.assertTrue(os.path.islink(link))
+                    self.assertEqual(os.readlink(link), link_to)
+            os.remove(link)
+        with open(target, "rb") as f:
+            self.assertEqual(f.read(), b"keep me")
+        self.assertEqual(temporary_files(self.dir), [])
+
+
+class HardLinks(Workspace):
+    def test_wipe_refuses_a_file_with_other_hard_links_unless_forced(self):
+        name, other = self.file("name", b"secret" * 1000), self.file("other name")
+        os.link(name, other)
+        run = sorvane("wipe-file", tool_path(name))
+        self.assertEqual(run.returncode, EXIT_INPUT)
+        self.assertRegex(run.stderr.decode(), r"^-1 = Unable to open input file: .*name: Has other hard links")
+        for path in (name, other):
+            with open(path, "rb") as f:
+                self.assertEqual(f.read(), b"secret" * 1000)
+        run = sorvane("wipe-file", "--force", tool_path(name))
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertFalse(os.path.exists(name))
+        with open(other, "rb") as f:
+            self.assertEqual(f.read(), b"\x5a" * 6000)
+
+
 @unittest.skipIf(RUNNER_REQUESTED, "POSIX names, signals and limits")
 class PosixFiles(Workspace):
     # (name, a decoy that a converted or split name would reach instead)
