@@ -134,8 +134,9 @@ std::optional<File> open_checked(const NativePath& path, int flags, bool writabl
 
 void on_interrupt(int signal_number)
 {
-    // unlink and _exit are async-signal-safe.
-    interrupt_cleanup().sweep([](const char* temporary) { ::unlink(temporary); });
+    // unlink, rmdir and _exit are async-signal-safe.
+    interrupt_cleanup().sweep([](const char* temporary) { ::unlink(temporary); },
+                              [](const char* folder) { ::rmdir(folder); });
     ::_exit(128 + signal_number);
 }
 
@@ -219,7 +220,7 @@ struct PendingOutput::State {
     std::string temporary;
     int temporary_fd = -1;
     int existing_fd = -1; // the file being replaced, locked until it is
-    std::vector<std::string> made_folders;
+    std::vector<std::pair<std::string, InterruptCleanup::Folder*>> made_folders; // outermost first
     int interrupt_slot = -1; // where an interruption finds the temporary file
     std::optional<struct stat> replaced_input; // whose owner and permissions the result keeps
     bool committed = false;
@@ -255,8 +256,11 @@ struct PendingOutput::State {
         }
         if (existing_fd >= 0)
             ::close(existing_fd);
-        if (!committed)
-            std::for_each(made_folders.rbegin(), made_folders.rend(), [](const auto& f) { ::rmdir(f.c_str()); });
+        for (auto made = made_folders.rbegin(); made != made_folders.rend(); ++made) {
+            if (!committed)
+                ::rmdir(made->first.c_str());
+            InterruptCleanup::disarm_folder(made->second);
+        }
     }
 
     bool prepare(const NativePath& output_path, const File* input, InputAtPath input_at_path)
@@ -272,7 +276,7 @@ struct PendingOutput::State {
     {
         for (const auto& folder : posix_folder_prefixes(path))
             if (::mkdir(folder.c_str(), 0777) == 0)
-                made_folders.push_back(folder);
+                made_folders.emplace_back(folder, interrupt_cleanup().arm_folder(folder));
     }
 
     // The existing file at `path`, if any, must be one that may be replaced: a regular

@@ -158,7 +158,8 @@ bool same_file(HANDLE a, HANDLE b)
 BOOL WINAPI on_console_break(DWORD event)
 {
     interrupt_cleanup().sweep(
-        [](const char16_t* temporary) { ::DeleteFileW(reinterpret_cast<const wchar_t*>(temporary)); });
+        [](const char16_t* temporary) { ::DeleteFileW(reinterpret_cast<const wchar_t*>(temporary)); },
+        [](const char16_t* folder) { ::RemoveDirectoryW(reinterpret_cast<const wchar_t*>(folder)); });
     ::ExitProcess(event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? 130 : 129);
 }
 
@@ -251,7 +252,7 @@ struct PendingOutput::State {
     std::u16string temporary;
     HANDLE temporary_handle = INVALID_HANDLE_VALUE;
     HANDLE existing_handle = INVALID_HANDLE_VALUE; // the file being replaced, held until it is
-    std::vector<std::u16string> made_folders;
+    std::vector<std::pair<std::u16string, InterruptCleanup::Folder*>> made_folders; // outermost first
     int interrupt_slot = -1; // where a console break finds the temporary file
     bool replacing_input = false; // whose attributes and security the result keeps
     bool committed = false;
@@ -266,9 +267,11 @@ struct PendingOutput::State {
         }
         if (existing_handle != INVALID_HANDLE_VALUE)
             ::CloseHandle(existing_handle);
-        if (!committed)
-            std::for_each(made_folders.rbegin(), made_folders.rend(),
-                          [](const auto& f) { ::RemoveDirectoryW(wide(f)); });
+        for (auto made = made_folders.rbegin(); made != made_folders.rend(); ++made) {
+            if (!committed)
+                ::RemoveDirectoryW(wide(made->first));
+            InterruptCleanup::disarm_folder(made->second);
+        }
     }
 
     bool prepare(const NativePath& output_path, const File* input, InputAtPath input_at_path)
@@ -284,7 +287,7 @@ struct PendingOutput::State {
     {
         for (const auto& folder : folder_prefixes(path))
             if (::CreateDirectoryW(wide(folder), nullptr))
-                made_folders.push_back(folder);
+                made_folders.emplace_back(folder, interrupt_cleanup().arm_folder(folder));
     }
 
     // The existing file at `path`, if any, must be a writable disk file that is not the

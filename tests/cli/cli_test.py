@@ -430,6 +430,27 @@ class PosixFiles(Workspace):
                     self.assertIn(status, (-number, 128 + number, 0))
 
 
+    def test_an_interruption_removes_the_folders_made_for_the_output(self):
+        plain = self.file("plain")
+        with open(plain, "wb") as f:
+            f.truncate(256 << 20)  # sparse: quick to make, long enough to encrypt
+        os.mkdir(self.file("kept"))
+        forms = [("OUT", [plain, self.file("kept/new/deeper/out")]),
+                 ("--output-dir", ["-O", self.file("kept/tree"), plain])]
+        for number in (signal.SIGINT, signal.SIGTERM):
+            for form, operands in forms:
+                with self.subTest(signal=number.name, form=form):
+                    process = subprocess.Popen(tool_command("--key-env", "SK", "encrypt-file", *operands),
+                                               env=dict(os.environ, SK=KEY), stderr=subprocess.DEVNULL)
+                    deadline = time.monotonic() + 30
+                    while not glob.glob(self.file("kept/*/**/.sorvane-*.tmp"), recursive=True):
+                        self.assertLess(time.monotonic(), deadline, "no temporary file appeared")
+                        self.assertIsNone(process.poll(), "finished before it could be interrupted")
+                        time.sleep(0.005)
+                    process.send_signal(number)
+                    self.assertEqual(process.wait(timeout=60), 128 + number)
+                    self.assertEqual(os.listdir(self.file("kept")), [], "only the folders this run made go")
+
 class Usage(unittest.TestCase):
     def test_usage_errors_exit_64_and_explain(self):
         cases = [
