@@ -53,10 +53,12 @@ private:
 };
 
 // An output that takes the place of its path only once it is complete. It is written
-// to a new temporary file ".sorvane-XXXXXX.tmp" in the path's folder, created
+// to a new temporary file ".sorvane-<pid>-XXXXXX.tmp" in the path's folder, created
 // exclusively (readable by its owner only on POSIX), and renamed over the path in one
 // step after it reached the device. Until then the path is exactly as it was; an
 // output abandoned before commit() removes its temporary file and the folders it made.
+// The first output into a folder removes the temporary files there that killed
+// processes left (see abandoned_temporaries.h).
 class PendingOutput {
 public:
     // Whether the path may name `input` itself. Only an operation that has read all of

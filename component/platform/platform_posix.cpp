@@ -5,8 +5,10 @@
 // Paths are the caller's bytes, handed to the system unchanged.
 #include "platform.h"
 
+#include "abandoned_temporaries.h"
 #include "folder_prefixes.h"
 #include "interrupt_cleanup.h"
+#include "temporary_names.h"
 #include "text/utf.h"
 #include "text/windows_1252.h"
 
@@ -320,12 +322,14 @@ struct PendingOutput::State {
 
     bool create_temporary()
     {
-        static constexpr char pattern[] = ".sorvane-XXXXXX.tmp";
-        temporary = posix_folder_part(path) + pattern;
+        const std::string folder = posix_folder_part(path);
+        remove_abandoned_temporaries(folder);
+        temporary = folder + temporary_name_start(static_cast<std::uint32_t>(::getpid())) +
+                    std::string(temporary_name_random_length, 'X') + std::string(temporary_name_end);
         std::vector<char> name(temporary.begin(), temporary.end());
         name.push_back('\0');
         // mkostemps: O_EXCL, mode 0600; the suffix ".tmp" keeps its place.
-        temporary_fd = ::mkostemps(name.data(), 4, O_CLOEXEC);
+        temporary_fd = ::mkostemps(name.data(), static_cast<int>(temporary_name_end.size()), O_CLOEXEC);
         if (temporary_fd < 0) {
             temporary.clear();
             return system_failure();

@@ -4,9 +4,11 @@
 // opened must be a disk file (not a console, a pipe or a character device).
 #include "platform.h"
 
+#include "abandoned_temporaries.h"
 #include "device_names.h"
 #include "folder_prefixes.h"
 #include "interrupt_cleanup.h"
+#include "temporary_names.h"
 #include "text/utf.h"
 
 #include <windows.h>
@@ -336,12 +338,14 @@ struct PendingOutput::State {
     bool create_temporary()
     {
         const std::u16string folder = folder_part(path);
+        remove_abandoned_temporaries(folder);
+        const std::u16string start = utf8_to_utf16(temporary_name_start(::GetCurrentProcessId()));
         static std::atomic<unsigned> counter{0};
         for (int attempt = 0; attempt < 100; ++attempt) {
             const unsigned long long seed = ::GetTickCount64() * 7919u + ::GetCurrentProcessId() * 104729u + counter++;
-            wchar_t name[32];
-            ::swprintf(name, std::size(name), L".sorvane-%06llx.tmp", seed & 0xFFFFFF);
-            temporary = folder + reinterpret_cast<const char16_t*>(name);
+            wchar_t random[16];
+            ::swprintf(random, std::size(random), L"%06llx.tmp", seed & 0xFFFFFF);
+            temporary = folder + start + reinterpret_cast<const char16_t*>(random);
             temporary_handle = ::CreateFileW(wide(temporary), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
                                              CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
             if (temporary_handle != INVALID_HANDLE_VALUE) {
