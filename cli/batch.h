@@ -3,13 +3,15 @@
 // workers take the files in turn, each file on its own.
 #include "command_line.h"
 
+#include <functional>
 #include <string_view>
 
 namespace sorvane::cli {
 
 // Each FILE's result goes to standard error as it is known, naming the file; one that
 // fails does not stop the others. The exit status is that of the first FILE, in the
-// order given, that failed; 0 when none did.
-int run_batch(const Invocation& invocation, std::u16string_view key);
+// order given, that failed; 0 when none did. `after_listing` runs once the files are
+// listed, before any is opened (a test changes the tree there).
+int run_batch(const Invocation& invocation, std::u16string_view key, const std::function<void()>& after_listing = {});
 
 } // namespace sorvane::cli

@@ -71,14 +71,49 @@ bool marked_read_only(const struct stat& info) { return (info.st_mode & (S_IWUSR
 
 // Opens without waiting: a FIFO with no writer would otherwise block the open forever.
 // What is opened is then checked to be a regular file, which reads and writes normally.
-int open_retrying(const char* path, int flags)
+int open_retrying(const char* path, int flags, int folder_fd = AT_FDCWD)
 {
     int fd;
     do
-        fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK);
+        fd = ::openat(folder_fd, path, flags | O_CLOEXEC | O_NONBLOCK);
     while (fd < 0 && errno == EINTR);
     if (fd >= 0)
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// Opens `path`, following no link past path.links_end(): from the folder there, each
+// folder below and then the file are opened relative to the one before, with
+// O_NOFOLLOW. A name swapped for a link since it was listed then fails (ELOOP).
+int open_without_links_below(const NativePath& path, int flags)
+{
+    const std::string& text = path.text();
+    const std::size_t end = std::min(path.links_end(), text.size());
+    const std::string top = text.substr(0, end);
+    int folder_fd = open_retrying(top.empty() ? "." : top.c_str(), O_RDONLY | O_DIRECTORY);
+    std::size_t start = end;
+    while (folder_fd >= 0) {
+        start = text.find_first_not_of('/', start);
+        const std::size_t stop = std::min(text.find('/', start), text.size());
+        if (start == std::string::npos || stop == text.size())
+            break;
+        const std::string name = text.substr(start, stop - start);
+        const int below = open_retrying(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW, folder_fd);
+        struct stat info {};
+        // A link there fails as "not a directory"; say what it is.
+        if (below < 0 && errno == ENOTDIR && ::fstatat(folder_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(info.st_mode))
+            errno = ELOOP;
+        ::close(folder_fd);
+        folder_fd = below;
+        start = stop;
+    }
+    if (folder_fd < 0)
+        return -1;
+    const int fd = open_retrying(start == std::string::npos ? "." : text.c_str() + start, flags | O_NOFOLLOW, folder_fd);
+    const int error = errno;
+    ::close(folder_fd);
+    errno = error;
     return fd;
 }
 
@@ -126,7 +161,8 @@ bool usable(int fd, bool writable)
 std::optional<File> open_checked(const NativePath& path, int flags, bool writable)
 {
     auto handle = std::make_unique<File::Handle>();
-    handle->fd = open_retrying(path.c_str(), flags);
+    handle->fd = path.links_end() == std::string::npos ? open_retrying(path.c_str(), flags)
+                                                       : open_without_links_below(path, flags);
     if (handle->fd < 0)
         system_failure();
     if (handle->fd < 0 || !usable(handle->fd, writable))

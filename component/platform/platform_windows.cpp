@@ -125,6 +125,18 @@ bool opened_under_its_own_name(HANDLE handle, const NativePath& path)
                                   TRUE) == CSTR_EQUAL;
 }
 
+// Opens a disk file that is no link: not followed when it is a reparse point, and
+// refused when Wine shows a POSIX link as its target.
+std::optional<File> open_no_link(const NativePath& path, DWORD access, DWORD share)
+{
+    auto file = open_disk_file(path, access, share, FILE_FLAG_OPEN_REPARSE_POINT);
+    if (file && !opened_under_its_own_name(file->handle().handle, path)) {
+        refusal("Is a link");
+        return std::nullopt;
+    }
+    return file;
+}
+
 bool write_all(HANDLE handle, const void* buffer, std::size_t size)
 {
     auto source = static_cast<const char*>(buffer);
@@ -177,9 +189,12 @@ File& File::operator=(File&&) noexcept = default;
 File::~File() = default;
 
 // Readers share with readers only: a writer's open, or a reader's while one writes, fails.
+// A walked tree's entry must be no link, whatever shows it as one.
 std::optional<File> File::open_for_reading(const NativePath& path)
 {
-    return open_disk_file(path, GENERIC_READ, FILE_SHARE_READ);
+    if (path.links_end() == NativePath().links_end())
+        return open_disk_file(path, GENERIC_READ, FILE_SHARE_READ);
+    return open_no_link(path, GENERIC_READ, FILE_SHARE_READ);
 }
 
 std::optional<File> File::open_for_overwrite(const NativePath& path)
@@ -188,12 +203,7 @@ std::optional<File> File::open_for_overwrite(const NativePath& path)
         refusal("Read-only file");
         return std::nullopt;
     }
-    auto file = open_disk_file(path, GENERIC_READ | GENERIC_WRITE, 0, FILE_FLAG_OPEN_REPARSE_POINT);
-    if (file && !opened_under_its_own_name(file->handle().handle, path)) {
-        refusal("Is a link");
-        return std::nullopt;
-    }
-    return file;
+    return open_no_link(path, GENERIC_READ | GENERIC_WRITE, 0);
 }
 
 std::optional<std::size_t> File::read(void* buffer, std::size_t size)
