@@ -9,14 +9,15 @@
 namespace sorvane::platform {
 namespace {
 
+// No such process, or one that has ended and is only kept while something holds it.
 bool process_is_gone(std::uint32_t pid)
 {
-    const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-    if (process) {
-        ::CloseHandle(process);
-        return false;
-    }
-    return ::GetLastError() == ERROR_INVALID_PARAMETER;
+    const HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
+    if (!process)
+        return ::GetLastError() == ERROR_INVALID_PARAMETER;
+    const bool ended = ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    ::CloseHandle(process);
+    return ended;
 }
 
 // Deleted through an open that shares with nobody, so a file that someone still holds

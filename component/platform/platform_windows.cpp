@@ -104,25 +104,59 @@ std::u16string last_component(std::u16string path)
     return separator == path.npos ? path : path.substr(separator + 1);
 }
 
-// Wine shows a POSIX symbolic link as the file it points to rather than as a reparse
-// point; the name the opened file really has then differs from the name asked for.
-bool opened_under_its_own_name(HANDLE handle, const NativePath& path)
+bool same_text_ignoring_case(std::u16string_view a, std::u16string_view b)
 {
-    constexpr DWORD longest = 32768;
-    std::u16string opened(longest, u'\0');
-    std::u16string asked(longest, u'\0');
-    const DWORD opened_size = ::GetFinalPathNameByHandleW(handle, reinterpret_cast<wchar_t*>(opened.data()), longest,
-                                                          FILE_NAME_NORMALIZED);
-    const DWORD asked_size = ::GetLongPathNameW(wide(path), reinterpret_cast<wchar_t*>(asked.data()), longest);
-    if (opened_size == 0 || opened_size >= longest || asked_size == 0 || asked_size >= longest)
-        return false;
-    opened.resize(opened_size);
-    asked.resize(asked_size);
-    const auto a = last_component(opened);
-    const auto b = last_component(asked);
     return ::CompareStringOrdinal(reinterpret_cast<const wchar_t*>(a.data()), static_cast<int>(a.size()),
                                   reinterpret_cast<const wchar_t*>(b.data()), static_cast<int>(b.size()),
                                   TRUE) == CSTR_EQUAL;
+}
+
+// The name the system has for an open file or folder, links resolved; empty on failure.
+std::u16string final_name(HANDLE handle)
+{
+    constexpr DWORD longest = 32768;
+    std::u16string name(longest, u'\0');
+    const DWORD size =
+        ::GetFinalPathNameByHandleW(handle, reinterpret_cast<wchar_t*>(name.data()), longest, FILE_NAME_NORMALIZED);
+    name.resize(size < longest ? size : 0);
+    return name;
+}
+
+// Wine shows a POSIX symbolic link as the file it points to rather than as a reparse
+// point; the name the opened file really has then differs from the name asked for, in
+// the file's own name or, when a folder was a link, in a folder's.
+bool opened_under_its_own_name(HANDLE handle, const NativePath& path)
+{
+    constexpr DWORD longest = 32768;
+    std::u16string asked(longest, u'\0');
+    const std::u16string opened = final_name(handle);
+    const DWORD asked_size = ::GetLongPathNameW(wide(path), reinterpret_cast<wchar_t*>(asked.data()), longest);
+    if (opened.empty() || asked_size == 0 || asked_size >= longest)
+        return false;
+    asked.resize(asked_size);
+    return same_text_ignoring_case(last_component(opened), last_component(asked));
+}
+
+// For a walked tree's entry: the file opened is the one below the tree's own folder
+// (reached as the system resolves it), by the names listed, with no link between.
+bool opened_inside_its_tree(HANDLE handle, const NativePath& path)
+{
+    const std::u16string top = path.text().substr(0, path.links_end());
+    const HANDLE folder = ::CreateFileW(wide(top), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder == INVALID_HANDLE_VALUE)
+        return false;
+    std::u16string expected = final_name(folder);
+    ::CloseHandle(folder);
+    for (const char16_t c : std::u16string_view(path.text()).substr(path.links_end())) {
+        const bool separator = c == u'\\' || c == u'/';
+        if (!separator)
+            expected += c;
+        else if (!expected.empty() && expected.back() != u'\\')
+            expected += u'\\';
+    }
+    const std::u16string opened = final_name(handle);
+    return !opened.empty() && same_text_ignoring_case(opened, expected);
 }
 
 // Opens a disk file that is no link: not followed when it is a reparse point, and
@@ -130,7 +164,9 @@ bool opened_under_its_own_name(HANDLE handle, const NativePath& path)
 std::optional<File> open_no_link(const NativePath& path, DWORD access, DWORD share)
 {
     auto file = open_disk_file(path, access, share, FILE_FLAG_OPEN_REPARSE_POINT);
-    if (file && !opened_under_its_own_name(file->handle().handle, path)) {
+    const bool in_tree = path.links_end() < path.text().size();
+    if (file && !(in_tree ? opened_inside_its_tree(file->handle().handle, path)
+                          : opened_under_its_own_name(file->handle().handle, path))) {
         refusal("Is a link");
         return std::nullopt;
     }
@@ -192,7 +228,7 @@ File::~File() = default;
 // A walked tree's entry must be no link, whatever shows it as one.
 std::optional<File> File::open_for_reading(const NativePath& path)
 {
-    if (path.links_end() == NativePath().links_end())
+    if (path.links_end() >= path.text().size())
         return open_disk_file(path, GENERIC_READ, FILE_SHARE_READ);
     return open_no_link(path, GENERIC_READ, FILE_SHARE_READ);
 }

@@ -308,7 +308,8 @@ class Links(Workspace):
             self.assertEqual(sorvane("--key-env", "SK", *form, "encrypt-file", tool_path(plain),
                                      tool_path(out)).returncode, 0)
         target = self.file("target", b"keep me")
-        for link_to in (target, self.file("missing")):
+        # Wine 8 shows Windows programs no trace of a link whose target is missing.
+        for link_to in (target,) + (() if RUNNER else (self.file("missing"),)):
             link = self.file("link")
             os.symlink(link_to, link)
             for args in (["--kdf-cost=10", "encrypt-file", plain], ["--legacy", "encrypt-file", plain],

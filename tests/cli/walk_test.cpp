@@ -3,6 +3,7 @@
 // the tree is read.
 #include "batch.h"
 #include "command_line.h"
+#include "symbolic_link.h"
 
 #include <gtest/gtest.h>
 
@@ -21,19 +22,25 @@ class Walk : public testing::Test {
 protected:
     void SetUp() override
     {
-        root_ = fs::temp_directory_path() / ("sorvane-walk-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+        base_ = fs::temp_directory_path() / ("sorvane-walk-" + std::to_string(testing::UnitTest::GetInstance()->random_seed()) +
                                               "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
+    }
+    // Wine may refuse to remove a tree that holds a POSIX link; it then stays in the
+    // temporary folder.
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(base_, ignored);
+    }
+
+    // A fresh tree: src (the tree walked) and outside, a file and a folder beside it.
+    void make_tree(const std::string& name)
+    {
+        root_ = base_ / name;
         fs::create_directories(root_ / "src" / "sub");
         fs::create_directories(root_ / "outside");
-        for (const char* name : {"src/a", "src/b", "src/c", "src/sub/d", "outside/b", "outside/d"})
-            write(name, std::string("content of ") + name);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
-    void write(const std::string& name, const std::string& content) const
-    {
-        std::ofstream(root_ / name, std::ios::binary) << content;
+        for (const char* file : {"src/a", "src/b", "src/c", "src/sub/d", "outside/b", "outside/d"})
+            std::ofstream(root_ / file, std::ios::binary) << "content of " << file;
     }
 
     // Encrypts the tree src into out, running `swap` between the listing and the opening.
@@ -44,20 +51,16 @@ protected:
         return run_batch(std::get<Invocation>(parsed), u"key", swap);
     }
 
-    // False when the system here makes no symbolic links.
+    // False when no symbolic link can be made here.
     bool replace_with_link(const std::string& name, const std::string& target) const
     {
         fs::remove_all(root_ / name);
-        std::error_code unsupported;
-        if (fs::is_directory(root_ / target))
-            fs::create_directory_symlink(root_ / target, root_ / name, unsupported);
-        else
-            fs::create_symlink(root_ / target, root_ / name, unsupported);
-        return !unsupported;
+        return test::make_symbolic_link(root_ / target, root_ / name);
     }
 
     bool made(const std::string& name) const { return fs::exists(root_ / "out" / "src" / name); }
 
+    fs::path base_;
     fs::path root_;
 };
 
@@ -70,13 +73,11 @@ TEST_F(Walk, EntrySwappedForALinkAfterTheListingIsRefused)
         const char* refused;
     } cases[] = {
         {"src/b", "outside/b", "b"},
-#ifndef _WIN32 // Windows checks the file alone
         {"src/sub", "outside", "sub/d"},
-#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.swapped);
-        SetUp();
+        make_tree(c.swapped == std::string("src/b") ? "file" : "folder");
         bool linked = false;
         const int status = walk([&] { linked = replace_with_link(c.swapped, c.link_target); });
         if (!linked)
@@ -89,6 +90,7 @@ TEST_F(Walk, EntrySwappedForALinkAfterTheListingIsRefused)
 
 TEST_F(Walk, UnchangedTreeIsDoneWhole)
 {
+    make_tree("tree");
     EXPECT_EQ(walk({}), 0);
     for (const char* name : {"a", "b", "c", "sub/d"})
         EXPECT_TRUE(made(name)) << name;

@@ -11,6 +11,7 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#undef EncryptFile // a macro of windows.h, not the component's member
 #else
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,7 +34,8 @@ std::uint32_t ended_process_id()
 {
 #ifdef _WIN32
     wchar_t command[] = L"cmd.exe /c exit";
-    STARTUPINFOW startup{sizeof startup};
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     if (!::CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
                           &process))

@@ -2,6 +2,7 @@
 // -2: replacing it would destroy the link, and writing through it would change a file
 // the caller did not name. Both the link and its target stay as they were.
 #include "scratch_folder.h"
+#include "symbolic_link.h"
 #include "vault.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +25,7 @@ protected:
         write(u"target", target);
     }
     // False when the system here makes no symbolic links.
-    bool link(std::u16string_view name, std::u16string_view to)
-    {
-        std::error_code unsupported;
-        std::filesystem::create_symlink(at(to), at(name), unsupported);
-        return !unsupported;
-    }
+    bool link(std::u16string_view name, std::u16string_view to) { return make_symbolic_link(at(to), at(name)); }
     const Bytes plain = pattern_bytes(5000, 1);
     const Bytes target = pattern_bytes(300, 2);
     TSorvaneVault vault;
@@ -49,7 +45,7 @@ TEST_F(LinkAsOutput, IsRefusedByEveryFileOperation)
     for (const auto& [name, operation] : operations) {
         SCOPED_TRACE(name);
         EXPECT_EQ(operation(path(u"link")), -2);
-        EXPECT_TRUE(std::filesystem::is_symlink(at(u"link")));
+        EXPECT_EQ(read(u"link"), target) << "still the link (Wine shows none as a link)";
         EXPECT_EQ(read(u"target"), target);
     }
     EXPECT_EQ(listing(), (std::set<std::u16string>{u"plain", u"legacy.enc", u"vault.enc", u"target", u"link"}));
