@@ -119,11 +119,13 @@ void run_in_parallel(unsigned count, const std::function<void(unsigned)>& work)
 
 } // namespace
 
-int run_batch(const Invocation& invocation, const CipherKey& key)
+int run_batch(const Invocation& invocation, const CipherKey& key, const std::function<void()>& after_listing)
 {
     const BatchList list = batch_list(invocation);
     for (const std::string& line : list.skipped)
         std::cerr << line;
+    if (after_listing)
+        after_listing();
     const bool encrypting = invocation.command == Command::encrypt_file;
     const FileWork work = encrypting ? FileWork::encrypt : FileWork::decrypt;
     const auto operation = encrypting ? FileOperation::encrypt : FileOperation::decrypt;
@@ -147,8 +149,9 @@ int run_batch(const Invocation& invocation, const CipherKey& key)
                 continue;
             }
             platform::clear_failure_cause();
-            const auto code =
-                crypt_one_file(work, key, item.input, item.output, {invocation.legacy, kdf, report.progress_of(worker)});
+            const FileCryptOptions options{
+                .legacy = invocation.legacy, .kdf = kdf, .progress = report.progress_of(worker), .in_tree_end = item.tree_end};
+            const auto code = crypt_one_file(work, key, item.input, item.output, options);
             statuses[i] = report.finished(worker, item, operation, code, platform::last_failure_cause());
         }
     });

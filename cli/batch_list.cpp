@@ -21,9 +21,9 @@ public:
     {
         const Entry entry = entry_at(operand);
         if (recursive_ && entry.kind == EntryKind::folder)
-            add_folder(operand, last_part(operand));
+            add_folder(operand, last_part(operand), operand.size());
         else
-            add_file(operand, last_part(operand), entry.size);
+            add_file(operand, last_part(operand), entry.size, std::string::npos);
     }
 
     BatchList finish()
@@ -33,11 +33,12 @@ public:
     }
 
 private:
-    void add_file(const std::string& input, const std::string& below, std::uint64_t size)
+    void add_file(const std::string& input, const std::string& below, std::uint64_t size, std::size_t tree_end)
     {
         BatchItem item;
         item.input = input;
         item.size = size;
+        item.tree_end = tree_end;
         if (const auto output = output_name(naming_, input, below))
             item.output = *output;
         else
@@ -46,7 +47,7 @@ private:
     }
 
     // Links are never followed, so the walk stays inside the tree and cannot loop.
-    void add_folder(const std::string& folder, const std::string& below)
+    void add_folder(const std::string& folder, const std::string& below, std::size_t tree_end)
     {
         platform::clear_failure_cause();
         const auto entries = folder_entries(folder);
@@ -62,13 +63,13 @@ private:
             const std::string path_below = joined(below, entry.name);
             switch (entry.kind) {
             case EntryKind::folder:
-                add_folder(path, path_below);
+                add_folder(path, path_below, tree_end);
                 break;
             case EntryKind::regular:
             case EntryKind::missing: // gone since the listing: reported as missing
                 // Decrypting a tree means its encrypted files; the others are left alone.
                 if (naming_.encrypting || !naming_.suffix || carries_suffix(entry.name, *naming_.suffix))
-                    add_file(path, path_below, entry.size);
+                    add_file(path, path_below, entry.size, tree_end);
                 break;
             case EntryKind::link:
                 list_.skipped.push_back("sorvane: skipped " + path + ": Is a symbolic link\n");

@@ -14,6 +14,9 @@ struct BatchItem {
     std::string input;
     std::string output;
     std::uint64_t size = 0; // as listed, for the progress bar
+    // For a walked folder's entry, the length of the operand it was found under: past it
+    // no link is followed when the input is opened, so that the walk stays in its tree.
+    std::size_t tree_end = std::string::npos;
     // An item that must not be done fails with this code and cause instead.
     std::int32_t refusal = result_success;
     std::string refusal_cause;

@@ -33,6 +33,7 @@ struct Invocation {
     bool sha256sum_lines = false;      // checksum-file: sha256sum's lines even for one file
     bool empty_digest = false;         // checksum-string: the digest of an empty text too
     bool legacy = false;               // encrypt-*: the legacy format instead of format 2
+    bool force = false;                // wipe-file, reencrypt: also a file with other hard links
     std::optional<std::string> key_env;
     std::optional<std::string> key_file;
     std::optional<std::string> kdf_cost; // checked by the parser: within every reader's bounds

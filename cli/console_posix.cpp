@@ -2,6 +2,7 @@
 #include "console.h"
 
 #include "platform/folder_prefixes.h"
+#include "platform/interrupt_cleanup.h"
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -213,7 +214,8 @@ std::optional<std::vector<Entry>> folder_entries(const std::string& folder)
 void make_folders_for(const std::string& path)
 {
     for (const auto& folder : platform::posix_folder_prefixes(path))
-        ::mkdir(folder.c_str(), 0777);
+        if (::mkdir(folder.c_str(), 0777) == 0)
+            platform::interrupt_cleanup().arm_folder(folder);
 }
 
 } // namespace sorvane::cli

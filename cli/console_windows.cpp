@@ -3,6 +3,7 @@
 #include "console.h"
 
 #include "platform/folder_prefixes.h"
+#include "platform/interrupt_cleanup.h"
 #include "platform/platform.h"
 #include "secret_bytes.h"
 #include "text/utf.h"
@@ -242,7 +243,8 @@ std::optional<std::vector<Entry>> folder_entries(const std::string& folder)
 void make_folders_for(const std::string& path)
 {
     for (const auto& folder : platform::folder_prefixes(utf8_to_utf16(path)))
-        ::CreateDirectoryW(reinterpret_cast<const wchar_t*>(folder.c_str()), nullptr);
+        if (::CreateDirectoryW(reinterpret_cast<const wchar_t*>(folder.c_str()), nullptr))
+            platform::interrupt_cleanup().arm_folder(folder);
 }
 
 } // namespace sorvane::cli

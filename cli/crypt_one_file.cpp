@@ -19,19 +19,20 @@ platform::NativePath path(const std::string& name) { return platform::NativePath
 std::int32_t crypt_between_files(FileWork work, const CipherKey& key, const std::string& in,
                                  const std::string& out, const FileCryptOptions& options)
 {
+    const auto in_path = path(in).with_no_links_after(options.in_tree_end);
     if (work == FileWork::encrypt && options.legacy)
-        return TSorvane().EncryptFile(key.text(), path(in), path(out), options.progress);
+        return TSorvane().EncryptFile(key.text(), in_path, path(out), options.progress);
     TSorvaneVault vault;
     vault.SetKdfCost(options.kdf.log2_n);
     switch (work) {
     case FileWork::encrypt:
-        return vault.EncryptFile(key, path(in), path(out), options.progress);
+        return vault.EncryptFile(key, in_path, path(out), options.progress);
     case FileWork::decrypt:
-        return vault.DecryptFile(key, path(in), path(out), options.progress);
+        return vault.DecryptFile(key, in_path, path(out), options.progress);
     case FileWork::reencrypt:
         break;
     }
-    return vault.UpgradeFile(key, path(in), path(out), options.progress);
+    return vault.UpgradeFile(key, in_path, path(out), options.progress, options.other_links);
 }
 
 std::int32_t run_codec(FileWork work, const CipherKey& key, const FileCryptOptions& options, const Reader& reader,

@@ -17,6 +17,8 @@ struct FileCryptOptions {
     bool legacy = false; // encrypt: write the legacy format instead of format 2
     format2::KdfParams kdf = format2::default_kdf;
     Progress progress;
+    OtherLinks other_links = OtherLinks::refuse; // reencrypt in place: also a file with other hard links
+    std::size_t in_tree_end = std::string::npos; // IN is a walked tree's entry: no link past here
 };
 
 // The name that stands for standard input (as IN) or standard output (as OUT).

@@ -84,8 +84,8 @@ public:
             int status = 0;
             for (const auto& name : operands) {
                 platform::clear_failure_cause();
-                const int result = report(FileOperation::wipe, sorvane_.WipeFile(path(name), progress()), name,
-                                          operands.size() > 1);
+                const int result = report(FileOperation::wipe, sorvane_.WipeFile(path(name), progress(), other_links()),
+                                          name, operands.size() > 1);
                 status = status == 0 ? result : status;
             }
             return status;
@@ -104,6 +104,8 @@ public:
 private:
     // A path names exactly what the user gave: its own bytes on POSIX.
     static platform::NativePath path(const std::string& name) { return platform::NativePath::from_argument(name); }
+
+    OtherLinks other_links() const { return invocation_.force ? OtherLinks::allow : OtherLinks::refuse; }
 
     // TEXT's bytes, or all of standard input for "-".
     std::string text_operand_bytes()
@@ -186,7 +188,8 @@ private:
         if (work == FileWork::reencrypt && in != standard_stream_name && TSorvaneVault::IsVaultFile(path(in)))
             return already_format2(in, out);
         platform::clear_failure_cause();
-        const auto code = crypt_one_file(work, key, in, out, {invocation_.legacy, kdf_of(invocation_), progress()});
+        const auto code =
+            crypt_one_file(work, key, in, out, {invocation_.legacy, kdf_of(invocation_), progress(), other_links()});
         if (code == result_output_failed)
             return report(operation, code, out == standard_stream_name ? "standard output" : out, false);
         return report(operation, code, in == standard_stream_name ? "standard input" : in, false);

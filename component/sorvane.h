@@ -15,6 +15,11 @@ enum class CryptDirection { encrypt, decrypt };
 // Reports how far a file operation has come: bytes done out of total.
 using Progress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
+// Whether an operation that overwrites or replaces a file may do so when the file has
+// other names (hard links). Overwriting changes what every name shows; replacing
+// leaves the other names with the old contents. Either is refused unless allowed.
+enum class OtherLinks { refuse, allow };
+
 // The work behind the control: string and file encryption, wiping and checksums.
 // Texts arrive as UTF-16. Keys and texts are used in their 8-bit form (the ANSI code
 // page); paths keep their full text. Binary results come back as upper-case hex text
@@ -41,7 +46,8 @@ public:
     std::int32_t DecryptFile(std::u16string_view Key, const platform::NativePath& InPath,
                              const platform::NativePath& OutPath, const Progress& progress = {});
     std::int32_t WipeFile(std::u16string_view InPath, const Progress& progress = {});
-    std::int32_t WipeFile(const platform::NativePath& InPath, const Progress& progress = {});
+    std::int32_t WipeFile(const platform::NativePath& InPath, const Progress& progress = {},
+                          OtherLinks other_links = OtherLinks::refuse);
     std::u16string StringChecksum(std::u16string_view InString);
     std::u16string FileChecksum(std::u16string_view InPath, const Progress& progress = {});
     std::u16string FileChecksum(const platform::NativePath& InPath, const Progress& progress = {});

@@ -142,9 +142,12 @@ std::int32_t TSorvaneVault::DecryptFile(const CipherKey& Key, const platform::Na
 }
 
 std::int32_t TSorvaneVault::UpgradeFile(const CipherKey& Key, const platform::NativePath& InPath,
-                                        const platform::NativePath& OutPath, const Progress& progress)
+                                        const platform::NativePath& OutPath, const Progress& progress,
+                                        OtherLinks other_links)
 {
-    return crypt_file(Key, InPath, OutPath, PendingOutput::InputAtPath::replace, progress,
+    const auto input_at_path = other_links == OtherLinks::allow ? PendingOutput::InputAtPath::replace_linked
+                                                                : PendingOutput::InputAtPath::replace;
+    return crypt_file(Key, InPath, OutPath, input_at_path, progress,
                       [&](const Reader& reader, const Writer& writer) {
                           return reseal_legacy(Key, kdf_, reader, writer);
                       });

@@ -40,9 +40,12 @@ public:
     std::int32_t DecryptFile(const CipherKey& Key, const platform::NativePath& InPath,
                              const platform::NativePath& OutPath, const Progress& progress = {});
     // A legacy file sealed again in format 2, without its plaintext reaching the disk.
-    // OutPath may be InPath itself, which is then replaced in one step.
+    // OutPath may be InPath itself, which is then replaced in one step by a file with
+    // its owner, group and permissions (where this process may set them); an InPath
+    // with other hard links is then refused (-2) unless `other_links` allows it.
     std::int32_t UpgradeFile(const CipherKey& Key, const platform::NativePath& InPath,
-                             const platform::NativePath& OutPath, const Progress& progress = {});
+                             const platform::NativePath& OutPath, const Progress& progress = {},
+                             OtherLinks other_links = OtherLinks::refuse);
     // True when the file can be opened and starts with the format-2 magic.
     static bool IsVaultFile(const platform::NativePath& InPath);
 

@@ -36,13 +36,41 @@ void InterruptCleanup::disarm(int slot)
         std::this_thread::yield();
 }
 
-void InterruptCleanup::sweep(void (*remove)(const NativeChar* name))
+struct InterruptCleanup::Folder {
+    explicit Folder(const NativeString& folder) : text(folder), name(text.c_str()) {}
+    const NativeString text;
+    std::atomic<const NativeChar*> name; // null once disarmed
+    Folder* next = nullptr;
+};
+
+InterruptCleanup::Folder* InterruptCleanup::arm_folder(const NativeString& folder)
+{
+    if (!wanted_.load())
+        return nullptr;
+    auto* record = new Folder(folder); // never freed: see the header
+    record->next = folders_.load();
+    while (!folders_.compare_exchange_weak(record->next, record)) {
+    }
+    return record;
+}
+
+void InterruptCleanup::disarm_folder(Folder* folder)
+{
+    if (folder)
+        folder->name.store(nullptr);
+}
+
+void InterruptCleanup::sweep(void (*remove_file)(const NativeChar* name),
+                             void (*remove_folder)(const NativeChar* name))
 {
     for (auto& slot : slots_) {
         const NativeChar* name = slot.exchange(sweeping);
         if (name != nullptr && name != sweeping)
-            remove(name);
+            remove_file(name);
     }
+    for (const Folder* folder = folders_.load(); folder; folder = folder->next)
+        if (const NativeChar* name = folder->name.load())
+            remove_folder(name);
 }
 
 InterruptCleanup& interrupt_cleanup() { return process_cleanup; }

@@ -29,8 +29,23 @@ public:
     const NativeChar* c_str() const { return text_.c_str(); }
     bool empty() const { return text_.empty(); }
 
+    // The same path, to be opened without following a link anywhere past its first
+    // `length` characters: each folder there, and the file, is opened relative to the
+    // one before it (on POSIX; on Windows the file is checked). For the entries of a
+    // walked tree, which must not lead out of it even when swapped for a link after
+    // the listing. The tree's own folder, the first part, may be reached through links.
+    NativePath with_no_links_after(std::size_t length) const
+    {
+        NativePath path = *this;
+        path.links_end_ = length;
+        return path;
+    }
+    // Where links may no longer be followed; npos for an ordinary path.
+    std::size_t links_end() const { return links_end_; }
+
 private:
     NativeString text_;
+    std::size_t links_end_ = NativeString::npos;
 };
 
 } // namespace sorvane::platform

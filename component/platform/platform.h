@@ -13,8 +13,9 @@
 
 namespace sorvane::platform {
 
-// A file opened without sharing: while it is open no other open of it succeeds, in
-// this process or another. Closed when destroyed.
+// An open file. Readers share it with other readers; a file opened for writing or
+// wiping is shared with nobody. An open that conflicts fails at once, in this process
+// or another. Closed when destroyed.
 class File {
 public:
     File(File&&) noexcept;
@@ -38,6 +39,8 @@ public:
     bool flush_to_device();
     bool rewind();
     std::optional<std::uint64_t> size();
+    // How many names (hard links) the file has; nothing on failure.
+    std::optional<std::uint64_t> link_count();
     // False when the system reports that the close failed (written data may be lost).
     bool close();
 
@@ -50,16 +53,21 @@ private:
 };
 
 // An output that takes the place of its path only once it is complete. It is written
-// to a new temporary file ".sorvane-XXXXXX.tmp" in the path's folder, created
+// to a new temporary file ".sorvane-<pid>-XXXXXX.tmp" in the path's folder, created
 // exclusively (readable by its owner only on POSIX), and renamed over the path in one
 // step after it reached the device. Until then the path is exactly as it was; an
 // output abandoned before commit() removes its temporary file and the folders it made.
+// The first output into a folder removes the temporary files there that killed
+// processes left (see abandoned_temporaries.h).
 class PendingOutput {
 public:
     // Whether the path may name `input` itself. Only an operation that has read all of
     // its input before commit() and never leaves plaintext behind may replace it; the
-    // input must then be closed before commit().
-    enum class InputAtPath { refuse, replace };
+    // input must then be closed before commit(). The new file keeps the input's owner,
+    // group and permissions where this process may set them (on Windows its attributes
+    // and security). An input with other hard links is refused unless `replace_linked`
+    // says so: those names would go on showing the old file.
+    enum class InputAtPath { refuse, replace, replace_linked };
 
     // Nothing when the path cannot be replaced: it is `input` itself (under any name)
     // and that is refused, is read-only, held open elsewhere, or not a regular file; or

@@ -1,11 +1,14 @@
-// POSIX rendering of the component's file access. "No sharing" is an exclusive
-// flock taken at open: flock locks belong to the open file description, so two opens
-// conflict even within one process, as two Windows opens with share mode 0 would.
+// POSIX rendering of the component's file access. Sharing is a flock taken at open:
+// shared by readers, exclusive for writers and wipes. flock locks belong to the open
+// file description, so two opens conflict even within one process, as two Windows
+// opens with incompatible share modes would.
 // Paths are the caller's bytes, handed to the system unchanged.
 #include "platform.h"
 
+#include "abandoned_temporaries.h"
 #include "folder_prefixes.h"
 #include "interrupt_cleanup.h"
+#include "temporary_names.h"
 #include "text/utf.h"
 #include "text/windows_1252.h"
 
@@ -68,18 +71,54 @@ bool marked_read_only(const struct stat& info) { return (info.st_mode & (S_IWUSR
 
 // Opens without waiting: a FIFO with no writer would otherwise block the open forever.
 // What is opened is then checked to be a regular file, which reads and writes normally.
-int open_retrying(const char* path, int flags)
+int open_retrying(const char* path, int flags, int folder_fd = AT_FDCWD)
 {
     int fd;
     do
-        fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK);
+        fd = ::openat(folder_fd, path, flags | O_CLOEXEC | O_NONBLOCK);
     while (fd < 0 && errno == EINTR);
     if (fd >= 0)
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
+// Opens `path`, following no link past path.links_end(): from the folder there, each
+// folder below and then the file are opened relative to the one before, with
+// O_NOFOLLOW. A name swapped for a link since it was listed then fails (ELOOP).
+int open_without_links_below(const NativePath& path, int flags)
+{
+    const std::string& text = path.text();
+    const std::size_t end = std::min(path.links_end(), text.size());
+    const std::string top = text.substr(0, end);
+    int folder_fd = open_retrying(top.empty() ? "." : top.c_str(), O_RDONLY | O_DIRECTORY);
+    std::size_t start = end;
+    while (folder_fd >= 0) {
+        start = text.find_first_not_of('/', start);
+        const std::size_t stop = std::min(text.find('/', start), text.size());
+        if (start == std::string::npos || stop == text.size())
+            break;
+        const std::string name = text.substr(start, stop - start);
+        const int below = open_retrying(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW, folder_fd);
+        struct stat info {};
+        // A link there fails as "not a directory"; say what it is.
+        if (below < 0 && errno == ENOTDIR && ::fstatat(folder_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(info.st_mode))
+            errno = ELOOP;
+        ::close(folder_fd);
+        folder_fd = below;
+        start = stop;
+    }
+    if (folder_fd < 0)
+        return -1;
+    const int fd = open_retrying(start == std::string::npos ? "." : text.c_str() + start, flags | O_NOFOLLOW, folder_fd);
+    const int error = errno;
+    ::close(folder_fd);
+    errno = error;
+    return fd;
+}
+
 bool lock_exclusively(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
+bool lock_shared(int fd) { return ::flock(fd, LOCK_SH | LOCK_NB) == 0; }
 
 bool write_all(int fd, const void* buffer, std::size_t size)
 {
@@ -105,8 +144,8 @@ bool close_checked(int& fd)
     return closed;
 }
 
-// A regular file, writable when asked, that nobody else has open: false with the cause
-// recorded otherwise.
+// A regular file, writable when asked, that nobody else writes (nor, when writable,
+// reads): false with the cause recorded otherwise.
 bool usable(int fd, bool writable)
 {
     struct stat info {};
@@ -116,13 +155,14 @@ bool usable(int fd, bool writable)
         return refusal(S_ISDIR(info.st_mode) ? "Is a directory" : "Not a regular file");
     if (writable && marked_read_only(info))
         return refusal("Read-only file");
-    return lock_exclusively(fd) || refusal("In use by another program");
+    return (writable ? lock_exclusively(fd) : lock_shared(fd)) || refusal("In use by another program");
 }
 
 std::optional<File> open_checked(const NativePath& path, int flags, bool writable)
 {
     auto handle = std::make_unique<File::Handle>();
-    handle->fd = open_retrying(path.c_str(), flags);
+    handle->fd = path.links_end() == std::string::npos ? open_retrying(path.c_str(), flags)
+                                                       : open_without_links_below(path, flags);
     if (handle->fd < 0)
         system_failure();
     if (handle->fd < 0 || !usable(handle->fd, writable))
@@ -132,8 +172,9 @@ std::optional<File> open_checked(const NativePath& path, int flags, bool writabl
 
 void on_interrupt(int signal_number)
 {
-    // unlink and _exit are async-signal-safe.
-    interrupt_cleanup().sweep([](const char* temporary) { ::unlink(temporary); });
+    // unlink, rmdir and _exit are async-signal-safe.
+    interrupt_cleanup().sweep([](const char* temporary) { ::unlink(temporary); },
+                              [](const char* folder) { ::rmdir(folder); });
     ::_exit(128 + signal_number);
 }
 
@@ -185,15 +226,25 @@ bool File::flush_to_device() { return ::fsync(handle_->fd) == 0 || system_failur
 
 bool File::rewind() { return ::lseek(handle_->fd, 0, SEEK_SET) == 0 || system_failure(); }
 
-std::optional<std::uint64_t> File::size()
+namespace {
+
+// One field of the open file's status, or nothing with the cause recorded.
+template <class Field>
+std::optional<std::uint64_t> status_field(int fd, Field field)
 {
     struct stat info {};
-    if (::fstat(handle_->fd, &info) != 0) {
+    if (::fstat(fd, &info) != 0) {
         system_failure();
         return std::nullopt;
     }
-    return static_cast<std::uint64_t>(info.st_size);
+    return static_cast<std::uint64_t>(info.*field);
 }
+
+} // namespace
+
+std::optional<std::uint64_t> File::size() { return status_field(handle_->fd, &stat::st_size); }
+
+std::optional<std::uint64_t> File::link_count() { return status_field(handle_->fd, &stat::st_nlink); }
 
 bool File::close()
 {
@@ -207,8 +258,9 @@ struct PendingOutput::State {
     std::string temporary;
     int temporary_fd = -1;
     int existing_fd = -1; // the file being replaced, locked until it is
-    std::vector<std::string> made_folders;
+    std::vector<std::pair<std::string, InterruptCleanup::Folder*>> made_folders; // outermost first
     int interrupt_slot = -1; // where an interruption finds the temporary file
+    std::optional<struct stat> replaced_input; // whose owner and permissions the result keeps
     bool committed = false;
     std::uint64_t written = 0;
     std::uint64_t writeback_started = 0; // bytes handed to the device so far
@@ -242,8 +294,11 @@ struct PendingOutput::State {
         }
         if (existing_fd >= 0)
             ::close(existing_fd);
-        if (!committed)
-            std::for_each(made_folders.rbegin(), made_folders.rend(), [](const auto& f) { ::rmdir(f.c_str()); });
+        for (auto made = made_folders.rbegin(); made != made_folders.rend(); ++made) {
+            if (!committed)
+                ::rmdir(made->first.c_str());
+            InterruptCleanup::disarm_folder(made->second);
+        }
     }
 
     bool prepare(const NativePath& output_path, const File* input, InputAtPath input_at_path)
@@ -259,7 +314,7 @@ struct PendingOutput::State {
     {
         for (const auto& folder : posix_folder_prefixes(path))
             if (::mkdir(folder.c_str(), 0777) == 0)
-                made_folders.push_back(folder);
+                made_folders.emplace_back(folder, interrupt_cleanup().arm_folder(folder));
     }
 
     // The existing file at `path`, if any, must be one that may be replaced: a regular
@@ -281,6 +336,9 @@ struct PendingOutput::State {
                 return refusal("Is the input file");
             if (marked_read_only(existing))
                 return refusal("Read-only file");
+            if (existing.st_nlink > 1 && input_at_path != InputAtPath::replace_linked)
+                return refusal("Has other hard links, which would keep the old file");
+            replaced_input = existing;
             // The input's own open already holds the lock.
             ::close(existing_fd);
             existing_fd = -1;
@@ -289,14 +347,25 @@ struct PendingOutput::State {
         return usable(existing_fd, true);
     }
 
+    // What this process may not set stays as made: its own user, and the permissions it
+    // gave. The owner goes first, since changing it clears set-user-ID bits.
+    void keep_owner_and_permissions(const struct stat& original) const
+    {
+        if (::fchown(temporary_fd, original.st_uid, original.st_gid) != 0)
+            (void)::fchown(temporary_fd, static_cast<uid_t>(-1), original.st_gid);
+        ::fchmod(temporary_fd, original.st_mode & 07777);
+    }
+
     bool create_temporary()
     {
-        static constexpr char pattern[] = ".sorvane-XXXXXX.tmp";
-        temporary = posix_folder_part(path) + pattern;
+        const std::string folder = posix_folder_part(path);
+        remove_abandoned_temporaries(folder);
+        temporary = folder + temporary_name_start(static_cast<std::uint32_t>(::getpid())) +
+                    std::string(temporary_name_random_length, 'X') + std::string(temporary_name_end);
         std::vector<char> name(temporary.begin(), temporary.end());
         name.push_back('\0');
         // mkostemps: O_EXCL, mode 0600; the suffix ".tmp" keeps its place.
-        temporary_fd = ::mkostemps(name.data(), 4, O_CLOEXEC);
+        temporary_fd = ::mkostemps(name.data(), static_cast<int>(temporary_name_end.size()), O_CLOEXEC);
         if (temporary_fd < 0) {
             temporary.clear();
             return system_failure();
@@ -334,6 +403,8 @@ bool PendingOutput::write(const void* buffer, std::size_t size)
 bool PendingOutput::commit()
 {
     State& s = *state_;
+    if (s.replaced_input)
+        s.keep_owner_and_permissions(*s.replaced_input);
     if ((::fsync(s.temporary_fd) != 0 && !system_failure()) || !close_checked(s.temporary_fd))
         return false;
     if (::rename(s.temporary.c_str(), s.path.c_str()) != 0)

@@ -4,9 +4,11 @@
 // opened must be a disk file (not a console, a pipe or a character device).
 #include "platform.h"
 
+#include "abandoned_temporaries.h"
 #include "device_names.h"
 #include "folder_prefixes.h"
 #include "interrupt_cleanup.h"
+#include "temporary_names.h"
 #include "text/utf.h"
 
 #include <windows.h>
@@ -67,16 +69,16 @@ bool marked_read_only(const NativePath& path)
 
 bool is_disk_file(HANDLE handle) { return ::GetFileType(handle) == FILE_TYPE_DISK; }
 
-// Opens a disk file with no sharing. `flags` may ask not to follow a reparse point;
-// one that is opened anyway is then refused.
-std::optional<File> open_unshared(const NativePath& path, DWORD access, DWORD flags = 0)
+// Opens a disk file, shared as `share` allows. `flags` may ask not to follow a reparse
+// point; one that is opened anyway is then refused.
+std::optional<File> open_disk_file(const NativePath& path, DWORD access, DWORD share, DWORD flags = 0)
 {
     if (path.empty() || names_windows_device(path.text())) {
         refusal(path.empty() ? "No file name" : "Not a disk file");
         return std::nullopt;
     }
     auto handle = std::make_unique<File::Handle>();
-    handle->handle = ::CreateFileW(wide(path), access, 0 /* no sharing */, nullptr, OPEN_EXISTING,
+    handle->handle = ::CreateFileW(wide(path), access, share, nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL | flags, nullptr);
     if (handle->handle == INVALID_HANDLE_VALUE) {
         system_failure();
@@ -102,25 +104,73 @@ std::u16string last_component(std::u16string path)
     return separator == path.npos ? path : path.substr(separator + 1);
 }
 
-// Wine shows a POSIX symbolic link as the file it points to rather than as a reparse
-// point; the name the opened file really has then differs from the name asked for.
-bool opened_under_its_own_name(HANDLE handle, const NativePath& path)
+bool same_text_ignoring_case(std::u16string_view a, std::u16string_view b)
 {
-    constexpr DWORD longest = 32768;
-    std::u16string opened(longest, u'\0');
-    std::u16string asked(longest, u'\0');
-    const DWORD opened_size = ::GetFinalPathNameByHandleW(handle, reinterpret_cast<wchar_t*>(opened.data()), longest,
-                                                          FILE_NAME_NORMALIZED);
-    const DWORD asked_size = ::GetLongPathNameW(wide(path), reinterpret_cast<wchar_t*>(asked.data()), longest);
-    if (opened_size == 0 || opened_size >= longest || asked_size == 0 || asked_size >= longest)
-        return false;
-    opened.resize(opened_size);
-    asked.resize(asked_size);
-    const auto a = last_component(opened);
-    const auto b = last_component(asked);
     return ::CompareStringOrdinal(reinterpret_cast<const wchar_t*>(a.data()), static_cast<int>(a.size()),
                                   reinterpret_cast<const wchar_t*>(b.data()), static_cast<int>(b.size()),
                                   TRUE) == CSTR_EQUAL;
+}
+
+// The name the system has for an open file or folder, links resolved; empty on failure.
+std::u16string final_name(HANDLE handle)
+{
+    constexpr DWORD longest = 32768;
+    std::u16string name(longest, u'\0');
+    const DWORD size =
+        ::GetFinalPathNameByHandleW(handle, reinterpret_cast<wchar_t*>(name.data()), longest, FILE_NAME_NORMALIZED);
+    name.resize(size < longest ? size : 0);
+    return name;
+}
+
+// Wine shows a POSIX symbolic link as the file it points to rather than as a reparse
+// point; the name the opened file really has then differs from the name asked for, in
+// the file's own name or, when a folder was a link, in a folder's.
+bool opened_under_its_own_name(HANDLE handle, const NativePath& path)
+{
+    constexpr DWORD longest = 32768;
+    std::u16string asked(longest, u'\0');
+    const std::u16string opened = final_name(handle);
+    const DWORD asked_size = ::GetLongPathNameW(wide(path), reinterpret_cast<wchar_t*>(asked.data()), longest);
+    if (opened.empty() || asked_size == 0 || asked_size >= longest)
+        return false;
+    asked.resize(asked_size);
+    return same_text_ignoring_case(last_component(opened), last_component(asked));
+}
+
+// For a walked tree's entry: the file opened is the one below the tree's own folder
+// (reached as the system resolves it), by the names listed, with no link between.
+bool opened_inside_its_tree(HANDLE handle, const NativePath& path)
+{
+    const std::u16string top = path.text().substr(0, path.links_end());
+    const HANDLE folder = ::CreateFileW(wide(top), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder == INVALID_HANDLE_VALUE)
+        return false;
+    std::u16string expected = final_name(folder);
+    ::CloseHandle(folder);
+    for (const char16_t c : std::u16string_view(path.text()).substr(path.links_end())) {
+        const bool separator = c == u'\\' || c == u'/';
+        if (!separator)
+            expected += c;
+        else if (!expected.empty() && expected.back() != u'\\')
+            expected += u'\\';
+    }
+    const std::u16string opened = final_name(handle);
+    return !opened.empty() && same_text_ignoring_case(opened, expected);
+}
+
+// Opens a disk file that is no link: not followed when it is a reparse point, and
+// refused when Wine shows a POSIX link as its target.
+std::optional<File> open_no_link(const NativePath& path, DWORD access, DWORD share)
+{
+    auto file = open_disk_file(path, access, share, FILE_FLAG_OPEN_REPARSE_POINT);
+    const bool in_tree = path.links_end() < path.text().size();
+    if (file && !(in_tree ? opened_inside_its_tree(file->handle().handle, path)
+                          : opened_under_its_own_name(file->handle().handle, path))) {
+        refusal("Is a link");
+        return std::nullopt;
+    }
+    return file;
 }
 
 bool write_all(HANDLE handle, const void* buffer, std::size_t size)
@@ -158,7 +208,8 @@ bool same_file(HANDLE a, HANDLE b)
 BOOL WINAPI on_console_break(DWORD event)
 {
     interrupt_cleanup().sweep(
-        [](const char16_t* temporary) { ::DeleteFileW(reinterpret_cast<const wchar_t*>(temporary)); });
+        [](const char16_t* temporary) { ::DeleteFileW(reinterpret_cast<const wchar_t*>(temporary)); },
+        [](const char16_t* folder) { ::RemoveDirectoryW(reinterpret_cast<const wchar_t*>(folder)); });
     ::ExitProcess(event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? 130 : 129);
 }
 
@@ -173,7 +224,14 @@ File::File(File&&) noexcept = default;
 File& File::operator=(File&&) noexcept = default;
 File::~File() = default;
 
-std::optional<File> File::open_for_reading(const NativePath& path) { return open_unshared(path, GENERIC_READ); }
+// Readers share with readers only: a writer's open, or a reader's while one writes, fails.
+// A walked tree's entry must be no link, whatever shows it as one.
+std::optional<File> File::open_for_reading(const NativePath& path)
+{
+    if (path.links_end() >= path.text().size())
+        return open_disk_file(path, GENERIC_READ, FILE_SHARE_READ);
+    return open_no_link(path, GENERIC_READ, FILE_SHARE_READ);
+}
 
 std::optional<File> File::open_for_overwrite(const NativePath& path)
 {
@@ -181,12 +239,7 @@ std::optional<File> File::open_for_overwrite(const NativePath& path)
         refusal("Read-only file");
         return std::nullopt;
     }
-    auto file = open_unshared(path, GENERIC_READ | GENERIC_WRITE, FILE_FLAG_OPEN_REPARSE_POINT);
-    if (file && !opened_under_its_own_name(file->handle().handle, path)) {
-        refusal("Is a link");
-        return std::nullopt;
-    }
-    return file;
+    return open_no_link(path, GENERIC_READ | GENERIC_WRITE, 0);
 }
 
 std::optional<std::size_t> File::read(void* buffer, std::size_t size)
@@ -225,6 +278,16 @@ std::optional<std::uint64_t> File::size()
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
+std::optional<std::uint64_t> File::link_count()
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handle_->handle, &info)) {
+        system_failure();
+        return std::nullopt;
+    }
+    return info.nNumberOfLinks;
+}
+
 bool File::close()
 {
     const bool closed = !handle_ || handle_->handle == INVALID_HANDLE_VALUE || close_checked(handle_->handle);
@@ -237,8 +300,9 @@ struct PendingOutput::State {
     std::u16string temporary;
     HANDLE temporary_handle = INVALID_HANDLE_VALUE;
     HANDLE existing_handle = INVALID_HANDLE_VALUE; // the file being replaced, held until it is
-    std::vector<std::u16string> made_folders;
+    std::vector<std::pair<std::u16string, InterruptCleanup::Folder*>> made_folders; // outermost first
     int interrupt_slot = -1; // where a console break finds the temporary file
+    bool replacing_input = false; // whose attributes and security the result keeps
     bool committed = false;
 
     ~State()
@@ -251,9 +315,11 @@ struct PendingOutput::State {
         }
         if (existing_handle != INVALID_HANDLE_VALUE)
             ::CloseHandle(existing_handle);
-        if (!committed)
-            std::for_each(made_folders.rbegin(), made_folders.rend(),
-                          [](const auto& f) { ::RemoveDirectoryW(wide(f)); });
+        for (auto made = made_folders.rbegin(); made != made_folders.rend(); ++made) {
+            if (!committed)
+                ::RemoveDirectoryW(wide(made->first));
+            InterruptCleanup::disarm_folder(made->second);
+        }
     }
 
     bool prepare(const NativePath& output_path, const File* input, InputAtPath input_at_path)
@@ -269,7 +335,7 @@ struct PendingOutput::State {
     {
         for (const auto& folder : folder_prefixes(path))
             if (::CreateDirectoryW(wide(folder), nullptr))
-                made_folders.push_back(folder);
+                made_folders.emplace_back(folder, interrupt_cleanup().arm_folder(folder));
     }
 
     // The existing file at `path`, if any, must be a writable disk file that is not the
@@ -286,16 +352,28 @@ struct PendingOutput::State {
         if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
             return refusal("Read-only file");
         // An open for attributes alone is not stopped by share modes, so the input's
-        // identity can be compared even while the input is open without sharing.
+        // identity can be compared even while the input is open.
         HANDLE looked_at = ::CreateFileW(wide(path), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                          nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (looked_at == INVALID_HANDLE_VALUE)
             return system_failure();
+        if (!opened_under_its_own_name(looked_at, NativePath(path))) {
+            ::CloseHandle(looked_at);
+            return refusal("Is a link");
+        }
         const bool is_input = input && same_file(looked_at, input->handle().handle);
+        BY_HANDLE_FILE_INFORMATION info{};
+        const bool linked = ::GetFileInformationByHandle(looked_at, &info) && info.nNumberOfLinks > 1;
         ::CloseHandle(looked_at);
-        // The input is held without sharing until it is closed before commit().
-        if (is_input)
-            return input_at_path == InputAtPath::replace || refusal("Is the input file");
+        // The input stays open, shared with readers only, until it is closed before commit().
+        if (is_input) {
+            if (input_at_path == InputAtPath::refuse)
+                return refusal("Is the input file");
+            if (linked && input_at_path != InputAtPath::replace_linked)
+                return refusal("Has other hard links, which would keep the old file");
+            replacing_input = true;
+            return true;
+        }
         existing_handle = ::CreateFileW(wide(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                         FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (existing_handle == INVALID_HANDLE_VALUE)
@@ -306,12 +384,14 @@ struct PendingOutput::State {
     bool create_temporary()
     {
         const std::u16string folder = folder_part(path);
+        remove_abandoned_temporaries(folder);
+        const std::u16string start = utf8_to_utf16(temporary_name_start(::GetCurrentProcessId()));
         static std::atomic<unsigned> counter{0};
         for (int attempt = 0; attempt < 100; ++attempt) {
             const unsigned long long seed = ::GetTickCount64() * 7919u + ::GetCurrentProcessId() * 104729u + counter++;
-            wchar_t name[32];
-            ::swprintf(name, std::size(name), L".sorvane-%06llx.tmp", seed & 0xFFFFFF);
-            temporary = folder + reinterpret_cast<const char16_t*>(name);
+            wchar_t random[16];
+            ::swprintf(random, std::size(random), L"%06llx.tmp", seed & 0xFFFFFF);
+            temporary = folder + start + reinterpret_cast<const char16_t*>(random);
             temporary_handle = ::CreateFileW(wide(temporary), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
                                              CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
             if (temporary_handle != INVALID_HANDLE_VALUE) {
@@ -355,7 +435,12 @@ bool PendingOutput::commit()
     ::SetFileAttributesW(wide(s.temporary), FILE_ATTRIBUTE_NORMAL);
     if (s.existing_handle != INVALID_HANDLE_VALUE)
         close_checked(s.existing_handle);
-    if (!::MoveFileExW(wide(s.temporary), wide(s.path), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    // ReplaceFile gives the new file the replaced one's attributes, security descriptor
+    // and creation time. Where it fails, the temporary file is still there (possibly with
+    // the replaced file already gone), and the plain rename puts it in place.
+    const bool kept = s.replacing_input && ::ReplaceFileW(wide(s.path), wide(s.temporary), nullptr,
+                                                          REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
+    if (!kept && !::MoveFileExW(wide(s.temporary), wide(s.path), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return system_failure();
     s.committed = true;
     interrupt_cleanup().disarm(s.interrupt_slot);

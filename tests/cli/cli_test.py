@@ -324,6 +324,49 @@ class Links(Workspace):
             self.assertEqual(f.read(), b"keep me" * 1000)
 
 
+    def test_an_output_that_is_a_symbolic_link_is_refused(self):
+        plain = self.file("plain", b"plain" * 100)
+        sealed, legacy = self.file("sealed"), self.file("legacy")
+        for form, out in (([], sealed), (["--legacy"], legacy)):
+            self.assertEqual(sorvane("--key-env", "SK", *form, "encrypt-file", tool_path(plain),
+                                     tool_path(out)).returncode, 0)
+        target = self.file("target", b"keep me")
+        # Wine 8 shows Windows programs no trace of a link whose target is missing.
+        for link_to in (target,) + (() if RUNNER else (self.file("missing"),)):
+            link = self.file("link")
+            os.symlink(link_to, link)
+            for args in (["--kdf-cost=10", "encrypt-file", plain], ["--legacy", "encrypt-file", plain],
+                         ["decrypt-file", sealed], ["decrypt-file", legacy], ["--kdf-cost=10", "reencrypt", legacy]):
+                with self.subTest(args=args[-2:], link_to=link_to):
+                    run = sorvane("--key-env", "SK", *args[:-1], tool_path(args[-1]), tool_path(link))
+                    self.assertEqual(run.returncode, EXIT_OUTPUT, run.stderr)
+                    self.assertRegex(run.stderr.decode(), r"^-2 = Unable to open output file: .*link: Is a "
+                                                          r"(symbolic )?link\r?\n$")
+                    self.assertTrue(os.path.islink(link))
+                    self.assertEqual(os.readlink(link), link_to)
+            os.remove(link)
+        with open(target, "rb") as f:
+            self.assertEqual(f.read(), b"keep me")
+        self.assertEqual(temporary_files(self.dir), [])
+
+
+class HardLinks(Workspace):
+    def test_wipe_refuses_a_file_with_other_hard_links_unless_forced(self):
+        name, other = self.file("name", b"secret" * 1000), self.file("other name")
+        os.link(name, other)
+        run = sorvane("wipe-file", tool_path(name))
+        self.assertEqual(run.returncode, EXIT_INPUT)
+        self.assertRegex(run.stderr.decode(), r"^-1 = Unable to open input file: .*name: Has other hard links")
+        for path in (name, other):
+            with open(path, "rb") as f:
+                self.assertEqual(f.read(), b"secret" * 1000)
+        run = sorvane("wipe-file", "--force", tool_path(name))
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertFalse(os.path.exists(name))
+        with open(other, "rb") as f:
+            self.assertEqual(f.read(), b"\x5a" * 6000)
+
+
 @unittest.skipIf(RUNNER_REQUESTED, "POSIX names, signals and limits")
 class PosixFiles(Workspace):
     # (name, a decoy that a converted or split name would reach instead)
@@ -410,6 +453,27 @@ class PosixFiles(Workspace):
                     # Killed before the handlers were set, handled, or finished first.
                     self.assertIn(status, (-number, 128 + number, 0))
 
+
+    def test_an_interruption_removes_the_folders_made_for_the_output(self):
+        plain = self.file("plain")
+        with open(plain, "wb") as f:
+            f.truncate(256 << 20)  # sparse: quick to make, long enough to encrypt
+        os.mkdir(self.file("kept"))
+        forms = [("OUT", [plain, self.file("kept/new/deeper/out")]),
+                 ("--output-dir", ["-O", self.file("kept/tree"), plain])]
+        for number in (signal.SIGINT, signal.SIGTERM):
+            for form, operands in forms:
+                with self.subTest(signal=number.name, form=form):
+                    process = subprocess.Popen(tool_command("--key-env", "SK", "encrypt-file", *operands),
+                                               env=dict(os.environ, SK=KEY), stderr=subprocess.DEVNULL)
+                    deadline = time.monotonic() + 30
+                    while not glob.glob(self.file("kept/*/**/.sorvane-*.tmp"), recursive=True):
+                        self.assertLess(time.monotonic(), deadline, "no temporary file appeared")
+                        self.assertIsNone(process.poll(), "finished before it could be interrupted")
+                        time.sleep(0.005)
+                    process.send_signal(number)
+                    self.assertEqual(process.wait(timeout=60), 128 + number)
+                    self.assertEqual(os.listdir(self.file("kept")), [], "only the folders this run made go")
 
 class Usage(unittest.TestCase):
     def test_usage_errors_exit_64_and_explain(self):

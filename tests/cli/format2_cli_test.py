@@ -14,7 +14,7 @@ import subprocess
 import unittest
 
 import cli_test
-from cli_test import (EXIT_INPUT, EXIT_KEY_CHECK, EXIT_USAGE, KEY, RUNNER_REQUESTED, TerminalSession, Workspace,
+from cli_test import (EXIT_INPUT, EXIT_KEY_CHECK, EXIT_OUTPUT, EXIT_USAGE, KEY, RUNNER_REQUESTED, TerminalSession, Workspace,
                       sorvane, temporary_files, tool_path)
 
 EXIT_DAMAGED = 5
@@ -268,6 +268,20 @@ class Reencrypt(Workspace):
                 self.assertEqual({path: self.content(path) for path in files}, files)
                 self.assertFalse(os.path.exists(self.file("out")))
         self.assertEqual(keyed("-q", "reencrypt", tool_path(sealed)).stderr, b"")
+
+    def test_in_place_a_file_with_other_hard_links_needs_force(self):
+        legacy, content = self.legacy_file()
+        other = self.file("other name")
+        os.link(legacy, other)
+        before = self.content(legacy)
+        run = keyed(CHEAP, "reencrypt", tool_path(legacy))
+        self.assertEqual(run.returncode, EXIT_OUTPUT)
+        self.assertRegex(errors(run), r"^-2 = Unable to open output file: .*old\.enc: Has other hard links.*\n$")
+        self.assertEqual((self.content(legacy), self.content(other)), (before, before))
+        run = keyed(CHEAP, "reencrypt", "--force", tool_path(legacy))
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.opens_to(legacy, content)
+        self.assertEqual(self.content(other), before, "the other name keeps the legacy file")
 
     def test_a_legacy_stream(self):
         legacy, content = self.legacy_file()

@@ -15,8 +15,9 @@ namespace sorvane::test {
 
 #ifdef _WIN32
 
-HeldOpenElsewhere::HeldOpenElsewhere(const std::filesystem::path& file)
-    : handle_(::CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
+HeldOpenElsewhere::HeldOpenElsewhere(const std::filesystem::path& file, As as)
+    : handle_(::CreateFileW(file.c_str(), GENERIC_READ, as == As::reader ? FILE_SHARE_READ : 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr))
 {
     if (handle_ == INVALID_HANDLE_VALUE)
         throw std::runtime_error("cannot hold " + file.string());
@@ -26,7 +27,7 @@ HeldOpenElsewhere::~HeldOpenElsewhere() { ::CloseHandle(handle_); }
 
 #else
 
-HeldOpenElsewhere::HeldOpenElsewhere(const std::filesystem::path& file)
+HeldOpenElsewhere::HeldOpenElsewhere(const std::filesystem::path& file, As as)
 {
     int ready[2];
     int release[2];
@@ -37,7 +38,7 @@ HeldOpenElsewhere::HeldOpenElsewhere(const std::filesystem::path& file)
         ::close(ready[0]);
         ::close(release[1]); // or the read below never sees the end
         const int fd = ::open(file.c_str(), O_RDONLY);
-        const char held = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? '1' : '0';
+        const char held = fd >= 0 && ::flock(fd, as == As::reader ? LOCK_SH : LOCK_EX) == 0 ? '1' : '0';
         (void)!::write(ready[1], &held, 1);
         char ignored;
         (void)!::read(release[0], &ignored, 1); // returns when the parent closes its end

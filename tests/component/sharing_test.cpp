@@ -1,5 +1,5 @@
-// Files held open by another program are neither read nor replaced, and on POSIX the
-// lock is taken before an output is emptied.
+// Files held open by another program are neither read nor replaced while it writes
+// them; readers share a file with each other, but not with a writer or a wipe.
 #include "held_open.h"
 #include "scratch_folder.h"
 
@@ -51,6 +51,31 @@ TEST_F(HeldFile, CannotBeAnOutputAndKeepsItsContents)
     // Once it is released, it works.
     EXPECT_EQ(sorvane.DecryptFile(u"k", path(u"enc"), path(u"out")), 0);
     EXPECT_EQ(read(u"out"), plain);
+}
+
+TEST_F(HeldFile, ReadersShareItButWritersDoNot)
+{
+    HeldOpenElsewhere held(at(u"enc"), HeldOpenElsewhere::As::reader);
+    EXPECT_EQ(sorvane.FileChecksum(path(u"enc")).size(), 64u);
+    EXPECT_EQ(sorvane.DecryptFile(u"k", path(u"enc"), path(u"new")), 0);
+    EXPECT_EQ(read(u"new"), plain);
+    EXPECT_EQ(sorvane.EncryptFile(u"k", path(u"plain"), path(u"enc")), -2);
+    EXPECT_EQ(sorvane.WipeFile(path(u"enc")), -1);
+    EXPECT_EQ(read(u"enc"), encrypted);
+}
+
+TEST_F(HeldFile, TwoDecryptionsOfOneFileRunAtOnce)
+{
+    // The second starts while the first has its input open.
+    std::int32_t inner = 1;
+    const auto outer = sorvane.DecryptFile(u"k", path(u"enc"), path(u"first"), [&](std::uint64_t, std::uint64_t) {
+        if (inner == 1)
+            inner = TSorvane().DecryptFile(u"k", path(u"enc"), path(u"second"));
+    });
+    EXPECT_EQ(outer, 0);
+    EXPECT_EQ(inner, 0);
+    EXPECT_EQ(read(u"first"), plain);
+    EXPECT_EQ(read(u"second"), plain);
 }
 
 } // namespace

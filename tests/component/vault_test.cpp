@@ -10,6 +10,11 @@
 #include <functional>
 #include <string>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace sorvane::test {
 namespace {
 
@@ -202,6 +207,56 @@ TEST_F(Vault, UpgradeRefusesWhatItCannotReadAndLeavesItAlone)
     EXPECT_EQ(read(u"vault"), sealed);
     EXPECT_FALSE(exists(u"out"));
 }
+
+// Other names of the file would go on showing the legacy file, unnoticed.
+TEST_F(Vault, UpgradeInPlaceRefusesAFileWithOtherHardLinksUnlessAllowed)
+{
+    write(u"plain", "text");
+    ASSERT_EQ(sorvane.EncryptFile(key, path(u"plain"), path(u"legacy")), 0);
+    const Bytes legacy = read(u"legacy");
+    std::error_code unsupported;
+    std::filesystem::create_hard_link(at(u"legacy"), at(u"other name"), unsupported);
+    if (unsupported)
+        GTEST_SKIP() << "no hard links here: " << unsupported.message();
+    EXPECT_EQ(vault.UpgradeFile(key, path(u"legacy"), path(u"legacy")), -2);
+    EXPECT_EQ(read(u"legacy"), legacy);
+    EXPECT_EQ(vault.UpgradeFile(key, path(u"legacy"), path(u"beside")), 0) << "a new file breaks no link";
+
+    const auto legacy_path = platform::NativePath::from_utf16(path(u"legacy"));
+    EXPECT_EQ(vault.UpgradeFile(key, legacy_path, legacy_path, {}, OtherLinks::allow), 0);
+    EXPECT_TRUE(TSorvaneVault::IsVaultFile(path(u"legacy")));
+    EXPECT_EQ(read(u"other name"), legacy);
+    EXPECT_EQ(listing(), (std::set<std::u16string>{u"plain", u"legacy", u"other name", u"beside"}));
+}
+
+#ifndef _WIN32
+// Upgraded by root, a file must stay readable by its owner and keep its permissions.
+TEST_F(Vault, UpgradeInPlaceKeepsOwnerGroupAndPermissions)
+{
+    write(u"plain", "text");
+    const struct {
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+    } cases[] = {{65534, 65534, 0644}, {0, 65534, 0640}, {::getuid(), ::getgid(), 0604}, {65534, 0, 02755}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.owner << ":" << c.group << " " << std::oct << c.mode);
+        ASSERT_EQ(sorvane.EncryptFile(key, path(u"plain"), path(u"file")), 0);
+        const bool owner_settable = ::chown(at(u"file").c_str(), c.owner, c.group) == 0;
+        ASSERT_EQ(::chmod(at(u"file").c_str(), c.mode), 0);
+        ASSERT_EQ(vault.UpgradeFile(key, path(u"file"), path(u"file")), 0);
+        ASSERT_TRUE(TSorvaneVault::IsVaultFile(path(u"file")));
+        struct stat info {};
+        ASSERT_EQ(::stat(at(u"file").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+        if (owner_settable) {
+            EXPECT_EQ(info.st_uid, c.owner);
+            EXPECT_EQ(info.st_gid, c.group);
+        }
+        std::filesystem::remove(at(u"file"));
+    }
+}
+#endif
 
 TEST_F(Vault, StringsRoundTripFullUnicodeAsPrintableText)
 {

@@ -1,5 +1,6 @@
 // WipeFile: three passes and deletion; what remains when deletion is refused; the
 // files it must leave alone.
+#include "platform/native_path.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,9 @@ TEST_P(Wipe, OverwritesAndDeletes)
     EXPECT_FALSE(exists(u"victim"));
 }
 
-TEST_P(Wipe, RefusedDeletionLeavesTheLastPatternOverWholeBlocks)
+// The passes cover the file's own bytes and never grow it: a 3-byte file once came out
+// of a refused deletion as 8 KiB.
+TEST_P(Wipe, RefusedDeletionLeavesTheLastPatternOverExactlyTheFile)
 {
     const std::size_t size = GetParam();
     write(u"victim", pattern_bytes(size));
@@ -32,10 +35,10 @@ TEST_P(Wipe, RefusedDeletionLeavesTheLastPatternOverWholeBlocks)
     });
     EXPECT_EQ(result, -2);
     ASSERT_TRUE(exists(u"victim"));
-    EXPECT_EQ(read(u"victim"), Bytes((size / 4096 + 2) * 4096, '\x5A'));
+    EXPECT_EQ(read(u"victim"), Bytes(size, '\x5A'));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, Wipe, testing::Values(0, 4095, 4096, 5000));
+INSTANTIATE_TEST_SUITE_P(Sizes, Wipe, testing::Values(0, 3, 4095, 4096, 5000, (1 << 20) + 3));
 
 using WipeRefused = ScratchFolder;
 
@@ -64,6 +67,24 @@ TEST_F(WipeRefused, LeavesASymbolicLinkAndItsTargetAlone)
     EXPECT_EQ(sorvane.WipeFile(path(u"link")), -1);
     EXPECT_TRUE(std::filesystem::is_symlink(at(u"link")));
     EXPECT_EQ(read(u"target"), content);
+}
+
+// Another hard link would show the patterns, and keep the file once this name is gone.
+TEST_F(WipeRefused, LeavesAFileWithOtherHardLinksUnlessAllowed)
+{
+    const Bytes content = pattern_bytes(3000);
+    write(u"name", content);
+    std::error_code unsupported;
+    std::filesystem::create_hard_link(at(u"name"), at(u"other name"), unsupported);
+    if (unsupported)
+        GTEST_SKIP() << "no hard links here: " << unsupported.message();
+    EXPECT_EQ(sorvane.WipeFile(path(u"name")), -1);
+    EXPECT_EQ(read(u"name"), content);
+    EXPECT_EQ(read(u"other name"), content);
+
+    EXPECT_EQ(sorvane.WipeFile(platform::NativePath::from_utf16(path(u"name")), {}, OtherLinks::allow), 0);
+    EXPECT_FALSE(exists(u"name"));
+    EXPECT_EQ(read(u"other name"), Bytes(content.size(), '\x5A'));
 }
 
 } // namespace
