@@ -2,7 +2,6 @@
 // -2: replacing it would destroy the link, and writing through it would change a file
 // the caller did not name. Both the link and its target stay as they were.
 #include "scratch_folder.h"
-#include "symbolic_link.h"
 #include "vault.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +24,13 @@ protected:
         write(u"target", target);
     }
     // False when the system here makes no symbolic links.
-    bool link(std::u16string_view name, std::u16string_view to) { return make_symbolic_link(at(to), at(name)); }
+    // Under Wine the links come from the host instead: the command-line tests make them.
+    bool link(std::u16string_view name, std::u16string_view to)
+    {
+        std::error_code unsupported;
+        std::filesystem::create_symlink(at(to), at(name), unsupported);
+        return !unsupported;
+    }
     const Bytes plain = pattern_bytes(5000, 1);
     const Bytes target = pattern_bytes(300, 2);
     TSorvaneVault vault;
