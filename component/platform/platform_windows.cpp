@@ -148,6 +148,9 @@ bool opened_inside_its_tree(HANDLE handle, const NativePath& path)
         return false;
     std::u16string expected = final_name(folder);
     ::CloseHandle(folder);
+    // The tree's folder may have been named with a separator at its end ("tree/").
+    if (!expected.empty() && expected.back() != u'\\')
+        expected += u'\\';
     for (const char16_t c : std::u16string_view(path.text()).substr(path.links_end())) {
         const bool separator = c == u'\\' || c == u'/';
         if (!separator)

@@ -117,12 +117,19 @@ void RunningProgram::click_later(int id) { PostMessageW(element(id), BM_CLICK, 0
 
 void RunningProgram::click_list_item(int list_id, int index)
 {
-    HWND list = element(list_id);
-    RECT item;
-    SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
-    LPARAM at = MAKELPARAM(item.left + 10, (item.top + item.bottom) / 2);
-    SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendMessageW(list, WM_LBUTTONUP, 0, at);
+    // On a loaded machine a test can start while the program is still making its lists:
+    // a click then lands nowhere, so click again until the list shows the item chosen.
+    eventually([&] {
+        HWND list = element(list_id);
+        RECT item;
+        if (!list || SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) ==
+                         LB_ERR)
+            return false;
+        LPARAM at = MAKELPARAM(item.left + 10, (item.top + item.bottom) / 2);
+        SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(list, WM_LBUTTONUP, 0, at);
+        return SendMessageW(list, LB_GETCURSEL, 0, 0) == index;
+    });
 }
 
 int RunningProgram::list_selection(int list_id) const
