@@ -96,10 +96,13 @@ constexpr Byte find_alpha()
             return static_cast<Byte>(y);
     return 0;
 }
+// Found once: every search below would otherwise repeat it, which some compilers'
+// constant evaluators take minutes over.
+constexpr Byte alpha = find_alpha();
 constexpr Byte embed(unsigned n)
 {
     Byte image = 0, power = 1;
-    for (unsigned bit = 0; bit < 4; ++bit, power = mul256(power, find_alpha()))
+    for (unsigned bit = 0; bit < 4; ++bit, power = mul256(power, alpha))
         if (n >> bit & 1)
             image ^= power;
     return image;
@@ -112,9 +115,10 @@ constexpr Byte find_t()
             return static_cast<Byte>(y);
     return 0;
 }
+constexpr Byte tower_t = find_t();
 
 // A*t + B as an AES-field byte.
-constexpr Byte from_tower(unsigned a, unsigned b) { return mul256(embed(a), find_t()) ^ embed(b); }
+constexpr Byte from_tower(unsigned a, unsigned b) { return mul256(embed(a), tower_t) ^ embed(b); }
 // The stored form (i = A/c, k = B) of an AES-field byte, and back.
 constexpr Byte from_stored(unsigned s) { return from_tower(mul16(c, s >> 4), s & 15); }
 constexpr std::array<Byte, 256> to_stored_map = invert(from_stored);

@@ -4,10 +4,17 @@
 #include "chacha20_kernels.h"
 
 // The shared rounds are instantiated for the vector type outside any target function,
-// which the compiler flags as an ABI change; they are always inlined into this file's
-// kernels, so no such call is ever made.
+// which GCC flags as an ABI change; they are always inlined into this file's kernels,
+// so no such call is ever made. Clang refuses it outright, so there the rounds take
+// this file's target while they are declared.
 #pragma GCC diagnostic ignored "-Wpsabi"
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#endif
 #include "chacha20_rounds.h"
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
 #include "intrinsics.h"
 
 #if defined(__x86_64__) || defined(__i386__)
