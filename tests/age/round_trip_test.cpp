@@ -125,15 +125,26 @@ TEST(AgeRoundTrip, WorkFactorBounds)
     for (const Case& c : cases)
         EXPECT_EQ(decrypt_bytes({{}, bytes_of("pass")}, with_work_factor(sealed, c.work_factor)).status, c.status)
             << c.work_factor;
+}
 
+TEST(AgeRoundTrip, EncryptionRefusesWhatNoOneCouldOpen)
+{
     std::vector<std::uint8_t> out;
+    const format2::Writer keep = [&](std::span<const std::uint8_t> data) {
+        out.insert(out.end(), data.begin(), data.end());
+        return true;
+    };
+    const auto plain = pattern(10);
     for (const int refused : {0, 19})
-        EXPECT_EQ(age::encrypt_with_passphrase(bytes_of("pass"), {}, format2::memory_reader({}),
-                                               [&](std::span<const std::uint8_t>) { return true; }, refused),
+        EXPECT_EQ(age::encrypt_with_passphrase(bytes_of("pass"), {}, format2::memory_reader(plain), keep, refused),
                   age::Status::parameters_refused)
             << refused;
-    EXPECT_EQ(age::encrypt_to({}, {}, format2::memory_reader({}), [&](std::span<const std::uint8_t>) { return true; }),
-              age::Status::parameters_refused);
+    EXPECT_EQ(age::encrypt_to({}, {}, format2::memory_reader(plain), keep), age::Status::parameters_refused);
+    // A point of small order (here zero) shares an all-zero secret with anyone.
+    const std::vector<age::Recipient> small_order{(*age::Identity::generate()).recipient(),
+                                                  age::Recipient(std::array<std::uint8_t, age::key_size>{})};
+    EXPECT_EQ(age::encrypt_to(small_order, {}, format2::memory_reader(plain), keep), age::Status::parameters_refused);
+    EXPECT_TRUE(out.empty());
 }
 
 TEST(AgeRoundTrip, TruncatedOrExtendedFilesAreDamaged)
