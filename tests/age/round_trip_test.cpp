@@ -66,6 +66,23 @@ TEST(AgeRoundTrip, WritesTheFormsAgeWrites)
     EXPECT_NE(scrypt.find(" 10\n"), std::string::npos);
 }
 
+// What the command-line tool writes: age's default work factor, at the memory ceiling.
+TEST(AgeRoundTrip, DefaultWorkFactorIsEighteenAndReadsBack)
+{
+    const auto plain = pattern(1000);
+    std::vector<std::uint8_t> sealed;
+    ASSERT_EQ(age::encrypt_with_passphrase(bytes_of("pass"), {}, format2::memory_reader(plain),
+                                           [&](std::span<const std::uint8_t> data) {
+                                               sealed.insert(sealed.end(), data.begin(), data.end());
+                                               return true;
+                                           }),
+              age::Status::ok);
+    EXPECT_NE(text_of(sealed).find(" 18\n"), std::string::npos);
+    const Released opened = decrypt_bytes({{}, bytes_of("pass")}, sealed);
+    EXPECT_EQ(opened.status, age::Status::ok);
+    EXPECT_EQ(opened.bytes, plain);
+}
+
 TEST(AgeRoundTrip, WrongKeysFindNoMatch)
 {
     const Recipients two(2);
