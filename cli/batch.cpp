@@ -135,7 +135,7 @@ int run_batch(const Invocation& invocation, const CipherKey& key, const std::fun
     // into it. Beside their inputs, outputs need no folder made.
     for (const BatchItem& item : list.items)
         if (invocation.output_dir && item.refusal == result_success)
-            make_folders_for(item.output);
+            platform::make_folders_for(argument_path(item.output, item.output_tree_end));
     const unsigned workers = worker_count(invocation, list.items.size());
     SharedReport report(list, workers, invocation.quiet);
     std::vector<int> statuses(list.items.size(), 0);
@@ -150,7 +150,11 @@ int run_batch(const Invocation& invocation, const CipherKey& key, const std::fun
             }
             platform::clear_failure_cause();
             const FileCryptOptions options{
-                .legacy = invocation.legacy, .kdf = kdf, .progress = report.progress_of(worker), .in_tree_end = item.tree_end};
+                .legacy = invocation.legacy,
+                .kdf = kdf,
+                .progress = report.progress_of(worker),
+                .in_tree_end = item.tree_end,
+                .out_tree_end = item.output_tree_end};
             const auto code = crypt_one_file(work, key, item.input, item.output, options);
             statuses[i] = report.finished(worker, item, operation, code, platform::last_failure_cause());
         }

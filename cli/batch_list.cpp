@@ -39,8 +39,11 @@ private:
         item.input = input;
         item.size = size;
         item.tree_end = tree_end;
-        if (const auto output = output_name(naming_, input, below))
+        if (const auto output = output_name(naming_, input, below)) {
             item.output = *output;
+            if (naming_.output_dir)
+                item.output_tree_end = naming_.output_dir->size();
+        }
         else
             refuse(item, result_input_unopenable, "Name does not end in " + *naming_.suffix);
         list_.items.push_back(std::move(item));

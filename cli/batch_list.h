@@ -17,6 +17,9 @@ struct BatchItem {
     // For a walked folder's entry, the length of the operand it was found under: past it
     // no link is followed when the input is opened, so that the walk stays in its tree.
     std::size_t tree_end = std::string::npos;
+    // With an output folder, its name's length: no link is followed below it when the
+    // output and its folders are made, so that no output is led out of it.
+    std::size_t output_tree_end = std::string::npos;
     // An item that must not be done fails with this code and cause instead.
     std::int32_t refusal = result_success;
     std::string refusal_cause;

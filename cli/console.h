@@ -70,8 +70,5 @@ Entry entry_at(const std::string& path);
 // A folder's entries but "." and "..", sorted by name; links are not followed, so a
 // link to a folder is a link. Nothing, with the cause recorded, when it cannot be read.
 std::optional<std::vector<Entry>> folder_entries(const std::string& folder);
-// Makes the folders that `path` lies in, as mkdir -p does; those that cannot be made are
-// left for the write to report. An interruption removes those made that are then empty.
-void make_folders_for(const std::string& path);
 
 } // namespace sorvane::cli

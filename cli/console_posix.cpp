@@ -1,8 +1,6 @@
 // POSIX console: arguments, environment and terminal I/O are already UTF-8.
 #include "console.h"
 
-#include "platform/folder_prefixes.h"
-#include "platform/interrupt_cleanup.h"
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -209,13 +207,6 @@ std::optional<std::vector<Entry>> folder_entries(const std::string& folder)
     }
     std::ranges::sort(entries, {}, &Entry::name);
     return entries;
-}
-
-void make_folders_for(const std::string& path)
-{
-    for (const auto& folder : platform::posix_folder_prefixes(path))
-        if (::mkdir(folder.c_str(), 0777) == 0)
-            platform::interrupt_cleanup().arm_folder(folder);
 }
 
 } // namespace sorvane::cli

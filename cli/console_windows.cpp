@@ -2,8 +2,6 @@
 // into UTF-8, so that the rest of the tool sees the same text as on POSIX.
 #include "console.h"
 
-#include "platform/folder_prefixes.h"
-#include "platform/interrupt_cleanup.h"
 #include "platform/platform.h"
 #include "secret_bytes.h"
 #include "text/utf.h"
@@ -238,13 +236,6 @@ std::optional<std::vector<Entry>> folder_entries(const std::string& folder)
     }
     std::ranges::sort(entries, {}, &Entry::name);
     return entries;
-}
-
-void make_folders_for(const std::string& path)
-{
-    for (const auto& folder : platform::folder_prefixes(utf8_to_utf16(path)))
-        if (::CreateDirectoryW(reinterpret_cast<const wchar_t*>(folder.c_str()), nullptr))
-            platform::interrupt_cleanup().arm_folder(folder);
 }
 
 } // namespace sorvane::cli

@@ -12,27 +12,28 @@
 namespace sorvane::cli {
 namespace {
 
-platform::NativePath path(const std::string& name) { return platform::NativePath::from_argument(name); }
+platform::NativePath path(const std::string& name) { return argument_path(name); }
 
 // Between two files: the component's own file paths, which keep the output's place
 // and, for reencrypt, may replace the input.
 std::int32_t crypt_between_files(FileWork work, const CipherKey& key, const std::string& in,
                                  const std::string& out, const FileCryptOptions& options)
 {
-    const auto in_path = path(in).with_no_links_after(options.in_tree_end);
+    const auto in_path = argument_path(in, options.in_tree_end);
+    const auto out_path = argument_path(out, options.out_tree_end);
     if (work == FileWork::encrypt && options.legacy)
-        return TSorvane().EncryptFile(key.text(), in_path, path(out), options.progress);
+        return TSorvane().EncryptFile(key.text(), in_path, out_path, options.progress);
     TSorvaneVault vault;
     vault.SetKdfCost(options.kdf.log2_n);
     switch (work) {
     case FileWork::encrypt:
-        return vault.EncryptFile(key, in_path, path(out), options.progress);
+        return vault.EncryptFile(key, in_path, out_path, options.progress);
     case FileWork::decrypt:
-        return vault.DecryptFile(key, in_path, path(out), options.progress);
+        return vault.DecryptFile(key, in_path, out_path, options.progress);
     case FileWork::reencrypt:
         break;
     }
-    return vault.UpgradeFile(key, in_path, path(out), options.progress, options.other_links);
+    return vault.UpgradeFile(key, in_path, out_path, options.progress, options.other_links);
 }
 
 std::int32_t run_codec(FileWork work, const CipherKey& key, const FileCryptOptions& options, const Reader& reader,
@@ -76,6 +77,15 @@ std::int32_t crypt_streams(FileWork work, const CipherKey& key, const std::strin
 }
 
 } // namespace
+
+platform::NativePath argument_path(const std::string& name, std::size_t tree_end)
+{
+    auto native = platform::NativePath::from_argument(name);
+    if (tree_end >= name.size())
+        return native;
+    // Counted in the system's own units (UTF-16 on Windows), not in the argument's bytes.
+    return native.with_no_links_after(platform::NativePath::from_argument(name.substr(0, tree_end)).text().size());
+}
 
 std::int32_t crypt_one_file(FileWork work, const CipherKey& key, const std::string& in, const std::string& out,
                             const FileCryptOptions& options)

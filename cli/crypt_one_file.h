@@ -3,6 +3,7 @@
 // decrypt-file and reencrypt, for one input and its output.
 #include "cipher_key.h"
 #include "format2/header.h"
+#include "platform/native_path.h"
 #include "sorvane.h"
 
 #include <cstdint>
@@ -19,7 +20,12 @@ struct FileCryptOptions {
     Progress progress;
     OtherLinks other_links = OtherLinks::refuse; // reencrypt in place: also a file with other hard links
     std::size_t in_tree_end = std::string::npos; // IN is a walked tree's entry: no link past here
+    std::size_t out_tree_end = std::string::npos; // OUT lies in an output folder: no link past here
 };
+
+// A path as given on the command line, whose first `tree_end` bytes (a walked tree's or
+// an output folder's) are the last part where links may be followed.
+platform::NativePath argument_path(const std::string& name, std::size_t tree_end = std::string::npos);
 
 // The name that stands for standard input (as IN) or standard output (as OUT).
 inline constexpr std::string_view standard_stream_name = "-";

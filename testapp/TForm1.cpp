@@ -5,9 +5,11 @@
 #include <windowsx.h>
 
 #include "ansi_text.h"
+#include "busy_form.h"
 #include "class_registration.h"
 #include "element_ids.h"
 #include "error_report.h"
+#include "help_file.h"
 #include "ini_fields.h"
 #include "page_layouts.h"
 
@@ -275,8 +277,24 @@ void TForm1::on_draw_item(const DRAWITEMSTRUCT& item)
         draw_label(item, *style);
 }
 
+namespace {
+
+// A button that calls the control, and the label its page shows the result in.
+struct ControlCall {
+    void (TForm1::*run)();
+    int output_label;
+};
+
+} // namespace
+
 void TForm1::on_command(int id, int code)
 {
+    static const std::unordered_map<int, ControlCall> control_calls = {
+        {el::Button2, {&TForm1::Button2Click, el::Label20}},  {el::Button5, {&TForm1::Button5Click, el::Label25}},
+        {el::Button6, {&TForm1::Button6Click, el::Label31}},  {el::Button7, {&TForm1::Button7Click, el::Label38}},
+        {el::Button8, {&TForm1::Button8Click, el::Label42}},  {el::Button9, {&TForm1::Button9Click, el::Label46}},
+        {el::Button10, {&TForm1::Button10Click, el::Label50}},
+    };
     run_handler(window_, [&] {
         if (id == el::ListBox1 && code == LBN_SELCHANGE) return ListBox1Click();
         if (id == el::ListBox2 && code == LBN_SELCHANGE) return ListBox2Click();
@@ -284,14 +302,11 @@ void TForm1::on_command(int id, int code)
             return ComboBoxChange(id == el::ComboBox1 ? 1 : 2);
         if (code != BN_CLICKED) return;
         if (id > el::speed_button(0) && id <= el::speed_button(6)) return SpeedButtonClick(id - el::speed_button(0));
+        if (const auto call = control_calls.find(id); call != control_calls.end()) {
+            const BusyForm busy(window_, element(call->second.output_label));
+            return (this->*call->second.run)();
+        }
         switch (id) {
-        case el::Button2: return Button2Click();
-        case el::Button5: return Button5Click();
-        case el::Button6: return Button6Click();
-        case el::Button7: return Button7Click();
-        case el::Button8: return Button8Click();
-        case el::Button9: return Button9Click();
-        case el::Button10: return Button10Click();
         case el::Button3: return Button3Click();
         case el::Button4: return FormClose();
         }
@@ -454,6 +469,6 @@ void TForm1::SpeedButtonClick(int button_number)
     if (GetOpenFileNameA(&dialog)) set_edit_text(edit_of_speed_button(button_number), path);
 }
 
-void TForm1::Button3Click() { help_.help(window_, help_file_, HELP_CONTENTS, 0); }
+void TForm1::Button3Click() { help_.help(window_, help_file_path(help_file_), HELP_CONTENTS, 0); }
 
 } // namespace testsorvane

@@ -101,6 +101,11 @@ private:
 
 bool delete_file(const NativePath& path);
 
+// Makes the missing folders of the path's folder part, none through a link past
+// path.links_end() (it stops there). A program's interruption removes those it made
+// while they are empty. For outputs to come.
+void make_folders_for(const NativePath& path);
+
 // Why the latest failed step of this process failed, in the system's words (e.g. "No space
 // left on device"), for a caller that shows more than a result code. Each failing step
 // records its cause; nothing clears it but the caller. Results do not depend on it.

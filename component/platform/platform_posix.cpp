@@ -7,6 +7,7 @@
 
 #include "abandoned_temporaries.h"
 #include "folder_prefixes.h"
+#include "held_folder_posix.h"
 #include "interrupt_cleanup.h"
 #include "temporary_names.h"
 #include "text/utf.h"
@@ -69,52 +70,12 @@ bool well_formed(std::u16string_view text)
 // file with no write bit at all counts as read-only, as the read-only attribute would.
 bool marked_read_only(const struct stat& info) { return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
-// Opens without waiting: a FIFO with no writer would otherwise block the open forever.
-// What is opened is then checked to be a regular file, which reads and writes normally.
-int open_retrying(const char* path, int flags, int folder_fd = AT_FDCWD)
-{
-    int fd;
-    do
-        fd = ::openat(folder_fd, path, flags | O_CLOEXEC | O_NONBLOCK);
-    while (fd < 0 && errno == EINTR);
-    if (fd >= 0)
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
-}
-
-// Opens `path`, following no link past path.links_end(): from the folder there, each
-// folder below and then the file are opened relative to the one before, with
-// O_NOFOLLOW. A name swapped for a link since it was listed then fails (ELOOP).
+// Opens `path`, following no link past path.links_end(). A name swapped for a link
+// since it was listed then fails (ELOOP).
 int open_without_links_below(const NativePath& path, int flags)
 {
-    const std::string& text = path.text();
-    const std::size_t end = std::min(path.links_end(), text.size());
-    const std::string top = text.substr(0, end);
-    int folder_fd = open_retrying(top.empty() ? "." : top.c_str(), O_RDONLY | O_DIRECTORY);
-    std::size_t start = end;
-    while (folder_fd >= 0) {
-        start = text.find_first_not_of('/', start);
-        const std::size_t stop = std::min(text.find('/', start), text.size());
-        if (start == std::string::npos || stop == text.size())
-            break;
-        const std::string name = text.substr(start, stop - start);
-        const int below = open_retrying(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW, folder_fd);
-        struct stat info {};
-        // A link there fails as "not a directory"; say what it is.
-        if (below < 0 && errno == ENOTDIR && ::fstatat(folder_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISLNK(info.st_mode))
-            errno = ELOOP;
-        ::close(folder_fd);
-        folder_fd = below;
-        start = stop;
-    }
-    if (folder_fd < 0)
-        return -1;
-    const int fd = open_retrying(start == std::string::npos ? "." : text.c_str() + start, flags | O_NOFOLLOW, folder_fd);
-    const int error = errno;
-    ::close(folder_fd);
-    errno = error;
-    return fd;
+    const auto folder = open_folder_holding(path);
+    return folder ? open_retrying(folder->entry().c_str(), flags | O_NOFOLLOW, folder->fd()) : -1;
 }
 
 bool lock_exclusively(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
@@ -255,7 +216,9 @@ bool File::close()
 
 struct PendingOutput::State {
     std::string path;
-    std::string temporary;
+    std::string temporary; // its path, for an interruption to remove
+    std::optional<HeldFolder> folder; // where the output and its temporary file go
+    std::string temporary_name; // in the folder
     int temporary_fd = -1;
     int existing_fd = -1; // the file being replaced, locked until it is
     std::vector<std::pair<std::string, InterruptCleanup::Folder*>> made_folders; // outermost first
@@ -290,7 +253,7 @@ struct PendingOutput::State {
             ::close(temporary_fd);
         if (!committed && !temporary.empty()) {
             interrupt_cleanup().disarm(interrupt_slot);
-            ::unlink(temporary.c_str());
+            ::unlinkat(folder->fd(), temporary_name.c_str(), 0);
         }
         if (existing_fd >= 0)
             ::close(existing_fd);
@@ -306,15 +269,14 @@ struct PendingOutput::State {
         if (output_path.empty())
             return refusal("No file name");
         path = output_path.text();
-        make_folders();
+        // Past the path's links end (a walk's output folder) every step is taken
+        // relative to the folder before it, so the output cannot be led out of it.
+        folder = open_folder_holding(output_path, [this](const std::string& made) {
+            made_folders.emplace_back(made, interrupt_cleanup().arm_folder(made));
+        });
+        if (!folder)
+            return system_failure();
         return may_replace_existing(input, input_at_path) && create_temporary();
-    }
-
-    void make_folders()
-    {
-        for (const auto& folder : posix_folder_prefixes(path))
-            if (::mkdir(folder.c_str(), 0777) == 0)
-                made_folders.emplace_back(folder, interrupt_cleanup().arm_folder(folder));
     }
 
     // The existing file at `path`, if any, must be one that may be replaced: a regular
@@ -324,7 +286,7 @@ struct PendingOutput::State {
     // would not be one atomic step.
     bool may_replace_existing(const File* input, InputAtPath input_at_path)
     {
-        existing_fd = open_retrying(path.c_str(), O_RDWR | O_NOFOLLOW);
+        existing_fd = open_retrying(folder->entry().c_str(), O_RDWR | O_NOFOLLOW, folder->fd());
         if (existing_fd < 0)
             return errno == ENOENT || system_failure();
         struct stat existing {};
@@ -358,20 +320,26 @@ struct PendingOutput::State {
 
     bool create_temporary()
     {
-        const std::string folder = posix_folder_part(path);
-        remove_abandoned_temporaries(folder);
-        temporary = folder + temporary_name_start(static_cast<std::uint32_t>(::getpid())) +
-                    std::string(temporary_name_random_length, 'X') + std::string(temporary_name_end);
-        std::vector<char> name(temporary.begin(), temporary.end());
-        name.push_back('\0');
-        // mkostemps: O_EXCL, mode 0600; the suffix ".tmp" keeps its place.
-        temporary_fd = ::mkostemps(name.data(), static_cast<int>(temporary_name_end.size()), O_CLOEXEC);
-        if (temporary_fd < 0) {
+        const std::string folder_text = posix_folder_part(path);
+        remove_abandoned_temporaries(folder_text);
+        const auto pid = static_cast<std::uint32_t>(::getpid());
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            temporary_name = new_temporary_name(pid);
+            temporary = folder_text + temporary_name;
+            // Armed before it exists, so that no interruption can leave it behind.
+            interrupt_slot = interrupt_cleanup().arm(temporary.c_str());
+            temporary_fd = open_retrying(temporary_name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, folder->fd(),
+                                         0600);
+            if (temporary_fd >= 0)
+                break;
+            const int error = errno;
+            interrupt_cleanup().disarm(interrupt_slot);
             temporary.clear();
-            return system_failure();
+            if (error != EEXIST)
+                return system_failure(error);
         }
-        temporary.assign(name.data());
-        interrupt_slot = interrupt_cleanup().arm(temporary.c_str());
+        if (temporary_fd < 0)
+            return system_failure(EEXIST);
         return lock_exclusively(temporary_fd) || refusal("In use by another program");
     }
 };
@@ -407,17 +375,13 @@ bool PendingOutput::commit()
         s.keep_owner_and_permissions(*s.replaced_input);
     if ((::fsync(s.temporary_fd) != 0 && !system_failure()) || !close_checked(s.temporary_fd))
         return false;
-    if (::rename(s.temporary.c_str(), s.path.c_str()) != 0)
+    const int folder_fd = s.folder->fd();
+    if (::renameat(folder_fd, s.temporary_name.c_str(), folder_fd, s.folder->entry().c_str()) != 0)
         return system_failure();
     s.committed = true;
     interrupt_cleanup().disarm(s.interrupt_slot);
     // The rename itself reaches the device with the folder; a failure here cannot undo it.
-    const std::string folder = posix_folder_part(s.path);
-    const int folder_fd = open_retrying(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (folder_fd >= 0) {
-        ::fsync(folder_fd);
-        ::close(folder_fd);
-    }
+    ::fsync(folder_fd);
     return true;
 }
 
@@ -432,6 +396,11 @@ bool delete_file(const NativePath& path)
     if (S_ISREG(info.st_mode) && marked_read_only(info))
         return refusal("Read-only file");
     return ::unlink(path.c_str()) == 0 || system_failure();
+}
+
+void make_folders_for(const NativePath& path)
+{
+    open_folder_holding(path, [](const std::string& made) { interrupt_cleanup().arm_folder(made); });
 }
 
 void record_system_failure_cause() { system_failure(); }

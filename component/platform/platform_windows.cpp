@@ -162,18 +162,56 @@ bool opened_inside_its_tree(HANDLE handle, const NativePath& path)
     return !opened.empty() && same_text_ignoring_case(opened, expected);
 }
 
+// Whether what was opened is what the path names, reached through no link: below the
+// tree for a walked tree's entry, else by its own last name.
+bool opened_as_named(HANDLE handle, const NativePath& path)
+{
+    const bool in_tree = path.links_end() < path.text().size();
+    return in_tree ? opened_inside_its_tree(handle, path) : opened_under_its_own_name(handle, path);
+}
+
 // Opens a disk file that is no link: not followed when it is a reparse point, and
 // refused when Wine shows a POSIX link as its target.
 std::optional<File> open_no_link(const NativePath& path, DWORD access, DWORD share)
 {
     auto file = open_disk_file(path, access, share, FILE_FLAG_OPEN_REPARSE_POINT);
-    const bool in_tree = path.links_end() < path.text().size();
-    if (file && !(in_tree ? opened_inside_its_tree(file->handle().handle, path)
-                          : opened_under_its_own_name(file->handle().handle, path))) {
+    if (file && !opened_as_named(file->handle().handle, path)) {
         refusal("Is a link");
         return std::nullopt;
     }
     return file;
+}
+
+// A folder below a tree (past links_end) that is no reparse point and lies where its
+// names say, through no link.
+bool folder_inside_tree(const std::u16string& folder, std::size_t links_end)
+{
+    const HANDLE handle = ::CreateFileW(wide(folder), FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool inside = ::GetFileInformationByHandle(handle, &info) &&
+                        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
+                        opened_inside_its_tree(handle, NativePath(folder).with_no_links_after(links_end));
+    ::CloseHandle(handle);
+    return inside;
+}
+
+// Makes the missing folders of the path's folder part, telling `made` of each. Past
+// path.links_end() each folder is checked to lie inside the tree before anything is
+// made in it: false, with nothing more made, at the first that does not.
+template <class Made>
+bool make_folders_inside(const NativePath& path, const Made& made)
+{
+    for (const auto& folder : folder_prefixes(path.text())) {
+        if (::CreateDirectoryW(wide(folder), nullptr))
+            made(folder);
+        if (folder.size() > path.links_end() && !folder_inside_tree(folder, path.links_end()))
+            return refusal("Is a link");
+    }
+    return true;
 }
 
 bool write_all(HANDLE handle, const void* buffer, std::size_t size)
@@ -307,6 +345,7 @@ struct PendingOutput::State {
     int interrupt_slot = -1; // where a console break finds the temporary file
     bool replacing_input = false; // whose attributes and security the result keeps
     bool committed = false;
+    std::size_t links_end = NativeString::npos; // past it no link may lead the output
 
     ~State()
     {
@@ -330,15 +369,20 @@ struct PendingOutput::State {
         if (output_path.empty() || names_windows_device(output_path.text()))
             return refusal(output_path.empty() ? "No file name" : "Not a disk file");
         path = output_path.text();
-        make_folders();
-        return may_replace_existing(input, input_at_path) && create_temporary();
+        links_end = output_path.links_end();
+        const bool inside = make_folders_inside(output_path, [this](const std::u16string& made) {
+            made_folders.emplace_back(made, interrupt_cleanup().arm_folder(made));
+        });
+        return inside && may_replace_existing(input, input_at_path) && create_temporary() && temporary_inside_tree();
     }
 
-    void make_folders()
+    // A folder swapped for a link since it was checked would have led the temporary file
+    // out of the tree; it is then removed from wherever it went.
+    bool temporary_inside_tree() const
     {
-        for (const auto& folder : folder_prefixes(path))
-            if (::CreateDirectoryW(wide(folder), nullptr))
-                made_folders.emplace_back(folder, interrupt_cleanup().arm_folder(folder));
+        return links_end >= path.size() ||
+               opened_inside_its_tree(temporary_handle, NativePath(temporary).with_no_links_after(links_end)) ||
+               refusal("Is a link");
     }
 
     // The existing file at `path`, if any, must be a writable disk file that is not the
@@ -360,7 +404,7 @@ struct PendingOutput::State {
                                          nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (looked_at == INVALID_HANDLE_VALUE)
             return system_failure();
-        if (!opened_under_its_own_name(looked_at, NativePath(path))) {
+        if (!opened_as_named(looked_at, NativePath(path).with_no_links_after(links_end))) {
             ::CloseHandle(looked_at);
             return refusal("Is a link");
         }
@@ -451,6 +495,11 @@ bool PendingOutput::commit()
 }
 
 bool delete_file(const NativePath& path) { return ::DeleteFileW(wide(path)) != 0 || system_failure(); }
+
+void make_folders_for(const NativePath& path)
+{
+    make_folders_inside(path, [](const std::u16string& made) { interrupt_cleanup().arm_folder(made); });
+}
 
 void record_system_failure_cause() { system_failure(); }
 

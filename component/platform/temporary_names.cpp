@@ -1,5 +1,9 @@
 #include "temporary_names.h"
 
+#include "system_random.h"
+
+#include <array>
+
 namespace sorvane::platform {
 namespace {
 
@@ -50,6 +54,17 @@ std::optional<std::uint32_t> writer_of(std::basic_string_view<Char> name)
 } // namespace
 
 std::string temporary_name_start(std::uint32_t pid) { return std::string(name_start) + std::to_string(pid) + "-"; }
+
+std::string new_temporary_name(std::uint32_t pid)
+{
+    constexpr std::string_view alphabet = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::array<std::uint8_t, temporary_name_random_length> random{};
+    fill_system_random(random);
+    std::string name = temporary_name_start(pid);
+    for (const std::uint8_t byte : random)
+        name += alphabet[byte % alphabet.size()];
+    return name.append(temporary_name_end);
+}
 
 std::optional<std::uint32_t> writer_of_temporary(std::string_view name) { return writer_of(name); }
 

@@ -9,9 +9,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace sorvane::cli {
 namespace {
@@ -58,6 +60,8 @@ protected:
         return test::make_symbolic_link(root_ / target, root_ / name);
     }
 
+    static std::string last_part_of(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
     bool made(const std::string& name) const { return fs::exists(root_ / "out" / "src" / name); }
 
     fs::path base_;
@@ -85,6 +89,38 @@ TEST_F(Walk, EntrySwappedForALinkAfterTheListingIsRefused)
         EXPECT_EQ(status, 1);
         for (const char* name : {"a", "b", "c", "sub/d"})
             EXPECT_EQ(made(name), std::string(name) != c.refused) << name;
+    }
+}
+
+// An output folder swapped for a link to a folder outside OUT, after the listing: each
+// output it would lead out fails, saying why; nothing is made outside, the rest is done.
+TEST_F(Walk, OutputFolderSwappedForALinkIsNotFollowed)
+{
+    const struct {
+        const char* swapped;
+        std::vector<std::string> refused;
+    } cases[] = {
+        {"out/src/sub", {"sub/d"}},
+        {"out/src", {"a", "b", "c", "sub/d"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.swapped);
+        make_tree(last_part_of(c.swapped));
+        fs::create_directories(root_ / "out" / "src" / "sub"); // left by an earlier run
+        fs::create_directories(root_ / "elsewhere");
+        bool linked = false;
+        testing::internal::CaptureStderr();
+        const int status = walk([&] { linked = replace_with_link(c.swapped, "elsewhere"); });
+        const std::string report = testing::internal::GetCapturedStderr();
+        if (!linked)
+            GTEST_SKIP() << "no symbolic links here";
+        EXPECT_EQ(status, 2);
+        EXPECT_TRUE(fs::is_empty(root_ / "elsewhere"));
+        for (const char* name : {"a", "b", "c", "sub/d"}) {
+            const bool refused = std::ranges::find(c.refused, name) != c.refused.end();
+            EXPECT_EQ(made(name), !refused) << name;
+        }
+        EXPECT_NE(report.find("link"), std::string::npos) << report;
     }
 }
 

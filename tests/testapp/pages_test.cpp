@@ -20,6 +20,28 @@ constexpr const char hello_digest[] = "\x2C\xF2\x4D\xBA\x5F\xB0\xA3\x0E\x26\xE8\
 constexpr const char abc_digest_to_zero_byte[] = "\xBA\x78\x16\xBF\x8F\x01\xCF\xEA\x41\x41\x40\xDE\x5D\xAE\x22"
                                                  "\x23\xB0\x03\x61\xA3\x96\x17\x7A\x9C\xB4\x10\xFF\x61\xF2";
 
+constexpr const wchar_t* working = L"Working\u2026";
+
+// A window's text as the system keeps it: read without a message, so without waiting
+// for a program that is busy in a call.
+std::wstring shown_text(HWND window)
+{
+    wchar_t text[256] = L"";
+    GetWindowTextW(window, text, 256);
+    return text;
+}
+
+// A file of `size` zero bytes that takes no room on the disk.
+void make_sparse_file(const std::wstring& path, LONGLONG size)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER end{};
+    end.QuadPart = size;
+    EXPECT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+    CloseHandle(file);
+}
+
 std::wstring ansi_text(const char* bytes)
 {
     wchar_t wide[64];
@@ -131,6 +153,40 @@ TEST_F(PagesTest, ChecksumPagesShowTwoGroupsOrTheirEmptyText)
     open_method_page(5);
     EXPECT_EQ(call(el::Button9, el::Label46, {{12, L"hello"}}), ansi_text(hello_digest) + L" ");
     EXPECT_EQ(call(el::Button9, el::Label46, {{12, L"abc"}}), ansi_text(abc_digest_to_zero_byte));
+}
+
+// A long call (the checksum of a large file) shows the form busy while it runs, and a
+// click made meanwhile is dropped rather than run once the call ends.
+TEST_F(PagesTest, LongCallShowsTheFormBusyAndDropsClicksMadeMeanwhile)
+{
+    const std::wstring large = path(L"large.bin");
+    make_sparse_file(large, 3LL << 29); // 1.5 GiB: long enough to be seen busy
+    open_method_page(6);
+    program_->set_text(el::edit(13), large);
+    HWND list = program_->element(el::ListBox2);
+    RECT first{};
+    SendMessageW(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+    const LPARAM on_first = MAKELPARAM(first.left + 10, (first.top + first.bottom) / 2);
+    HWND button = program_->element(el::Button10);
+    HWND label = program_->element(el::Label50);
+
+    program_->click_later(el::Button10);
+    ASSERT_TRUE(eventually([&] { return shown_text(label) == working; })) << "the form never showed it was busy";
+    EXPECT_FALSE(IsWindowEnabled(button));
+    EXPECT_FALSE(IsWindowEnabled(list));
+    EXPECT_FALSE(IsWindowEnabled(program_->element(el::Button4)));
+    // A click on the first method while the call runs.
+    PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, on_first);
+    PostMessageW(list, WM_LBUTTONUP, 0, on_first);
+    ASSERT_EQ(shown_text(label), working) << "the call ended before the click was made";
+
+    ASSERT_TRUE(eventually([&] { return shown_text(label) != working; }, 240000));
+    EXPECT_TRUE(eventually([&] { return IsWindowEnabled(button) && IsWindowEnabled(list); }));
+    EXPECT_EQ(program_->text(el::Label50).size(), std::wstring(abc_checksum_shown).size());
+    Sleep(300);
+    EXPECT_EQ(program_->list_selection(el::ListBox2), 6);
+    EXPECT_TRUE(program_->visible(el::page(8)));
+    DeleteFileW(large.c_str());
 }
 
 TEST_F(PagesTest, BrowseButtonsFillTheirOwnEditAndCancelChangesNothing)

@@ -171,5 +171,16 @@ TEST(WindowTest, ShowsEveryElementInPlaceAndNavigatesBothLists)
     for (int number = 1; number <= 13; ++number) EXPECT_EQ(ini_value(folder, "Edit" + std::to_string(number)), "") << number;
 }
 
+// Started from a folder without Sorvane.chm, Help opens the one beside the program.
+TEST(WindowTest, HelpFindsTheFileBesideTheProgram)
+{
+    TemporaryFolder folder = program_folder();
+    ASSERT_FALSE(file_exists(folder.file(L"Sorvane.chm")));
+    auto program = start_program(folder);
+    program->click(el::Button3);
+    EXPECT_NE(program->wait_for_window(L"Sorvane Help"), nullptr) << "no help window";
+    EXPECT_EQ(program->close(), 0u);
+}
+
 } // namespace
 } // namespace testsorvane::test
