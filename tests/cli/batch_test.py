@@ -57,8 +57,8 @@ class OneBadFileAmongGood(BatchWorkspace):
             for jobs in ("1", "3"):
                 with self.subTest(first_bad=os.path.basename(bad[0]), jobs=jobs):
                     goods = [self.file(name) for name in contents]
-                    run = self.crypt("encrypt-file", "--suffix", "-j", jobs, goods[0], bad[0], *goods[1:4], bad[1],
-                                     *goods[4:])
+                    run = self.crypt("encrypt-file", "-fv", "--suffix", "-j", jobs, goods[0], bad[0], *goods[1:4],
+                                     bad[1], *goods[4:])
                     self.assertEqual(run.returncode, status, errors(run))
                     lines = errors(run).splitlines()
                     self.assertIn(f"-1 = Unable to open input file: {tool_path(missing)}: {no_such_file()}", lines)
@@ -147,7 +147,7 @@ class Refusals(unittest.TestCase):
     def test_usage_errors_exit_64_before_anything_is_done(self):
         cases = [
             (["encrypt-file", "a", "b", "c"], "encrypt-file takes 2 operands, IN OUT, or FILE... with --suffix"),
-            (["decrypt-file", "a"], "decrypt-file takes 2 operands"),
+            (["decrypt-file", "a"], "decrypt-file a needs OUT: only a name ending in .sorv gives one"),
             (["encrypt-file", "-r", "a", "b"], "-r and --jobs are for several FILEs"),
             (["encrypt-file", "--jobs=2", "a", "b"], "-r and --jobs are for several FILEs"),
             (["encrypt-file", "--suffix"], "encrypt-file takes at least 1 FILE"),
@@ -218,14 +218,14 @@ class Trees(BatchWorkspace):
         tree = self.file("tree")
         for form in (tree, tree + "/"):
             with self.subTest(operand=form):
-                run = self.crypt("encrypt-file", "-r", "-j", "2", "-O", self.file("enc"), form)
+                run = self.crypt("encrypt-file", "-fv", "-r", "-j", "2", "-O", self.file("enc"), form)
                 self.assertEqual(run.returncode, 0, errors(run))
                 self.assertEqual([line for line in errors(run).splitlines() if "skipped" in line], skipped)
                 self.assertEqual(len(errors(run).splitlines()), len(skipped) + len(files))
                 enc = self.file("enc/tree")
                 self.assertEqual(sorted(os.path.relpath(os.path.join(d, f), enc) for d, _, names in os.walk(enc)
                                         for f in names), sorted(files))
-                run = self.crypt("decrypt-file", "-r", "-O", self.file("dec"), enc)
+                run = self.crypt("decrypt-file", "-f", "-r", "-O", self.file("dec"), enc)
                 self.assertEqual(run.returncode, 0, errors(run))
                 for name, content in files.items():
                     self.assertEqual(self.content(self.file("dec/tree/" + name)), content, name)
