@@ -42,6 +42,39 @@ class BatchWorkspace(Workspace):
         return content
 
 
+class SafeReruns(BatchWorkspace):
+    def snapshot(self):
+        return {os.path.join(d, f): self.content(os.path.join(d, f)) for d, _, names in os.walk(self.dir)
+                for f in names}
+
+    def test_a_second_encryption_run_changes_nothing_and_says_what_it_skipped(self):
+        os.mkdir(self.file("tree"))
+        self.file("tree/a", b"alpha")
+        self.file("tree/b", b"beta")
+        sealed = self.file("sealed.vlt")
+        self.assertEqual(sorvane("--key-env", "SK", "--kdf-cost=10", "encrypt-file", tool_path(self.file("tree/a")),
+                                 tool_path(sealed)).returncode, 0)
+        first = self.crypt("encrypt-file", "-r", "--suffix", self.file("tree"), sealed)
+        self.assertEqual(first.returncode, 0, errors(first))
+        self.assertEqual(errors(first), f"sorvane: skipped {tool_path(sealed)}: Already encrypted (format 2)\n")
+        before = self.snapshot()
+        self.assertEqual(sorted(os.listdir(self.file("tree"))), ["a", "a.sorv", "b", "b.sorv"])
+        second = self.crypt("encrypt-file", "-r", "--suffix", self.file("tree"), sealed)
+        self.assertEqual((second.returncode, self.snapshot()), (0, before), errors(second))
+        self.assertEqual(sorted(errors(second).splitlines()), sorted([
+            f"sorvane: skipped {tool_path(sealed)}: Already encrypted (format 2)",
+            f"sorvane: skipped {self.file('tree/a')}: Already encrypted into {self.file('tree/a.sorv')} "
+            "(-f makes it anew)",
+            f"sorvane: skipped {self.file('tree/a.sorv')}: Already encrypted: the name ends in .sorv",
+            f"sorvane: skipped {self.file('tree/b')}: Already encrypted into {self.file('tree/b.sorv')} "
+            "(-f makes it anew)",
+            f"sorvane: skipped {self.file('tree/b.sorv')}: Already encrypted: the name ends in .sorv",
+        ]))
+        forced = self.crypt("encrypt-file", "-f", "-r", "--suffix", self.file("tree"))
+        self.assertEqual(forced.returncode, 0, errors(forced))
+        self.assertEqual(sorted(os.listdir(self.file("tree"))), ["a", "a.sorv", "b", "b.sorv"])
+
+
 class OneBadFileAmongGood(BatchWorkspace):
     def test_each_file_reports_its_own_result_and_the_status_is_the_first_failure(self):
         contents = {f"good{n}": os.urandom(n * 7000 + 5) for n in range(6)}
@@ -122,24 +155,26 @@ class MemoryCeiling(BatchWorkspace):
 
 class Clashes(BatchWorkspace):
     def test_an_output_that_would_replace_another_file_of_the_run_is_refused(self):
-        first, second = self.file("x", b"x"), self.file("x.sorv", b"the second input")
+        # Encrypting leaves out an input that carries the suffix, so a later input is an
+        # earlier one's output only when decrypting.
+        second = self.file("x.sorv", b"the second input")
+        first = self.file("x.sorv.sorv", self.single_file_encryption(second))
         os.mkdir(self.file("one"))
         os.mkdir(self.file("two"))
         same_names = [self.file("one/f", b"one"), self.file("two/f", b"two")]
         out = self.file("out")
         cases = [
-            ("output is a later input", ["--suffix", first, second],
+            ("output is a later input", ["decrypt-file", "--suffix", first, second],
              f"-2 = Unable to open output file: {tool_path(second)}: Is another FILE of this run"),
-            ("two inputs, one output", ["-O", out, *same_names],
+            ("two inputs, one output", ["encrypt-file", "-O", out, *same_names],
              f"-2 = Unable to open output file: {tool_path(out)}/f: Is also the output of {tool_path(same_names[0])}"),
         ]
         for name, args, message in cases:
             with self.subTest(name):
-                run = self.crypt("encrypt-file", *args)
+                run = self.crypt(*args)
                 self.assertEqual(run.returncode, EXIT_OUTPUT)
                 self.assertIn(message, errors(run).splitlines())
         self.assertEqual(self.content(second), b"the second input")
-        self.assertEqual(self.content(self.file("x.sorv.sorv")), self.single_file_encryption(second))
         self.assertEqual(self.content(self.file("out/f")), self.single_file_encryption(same_names[0]))
 
 
