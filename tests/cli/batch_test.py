@@ -61,14 +61,14 @@ class SafeReruns(BatchWorkspace):
         self.assertEqual(sorted(os.listdir(self.file("tree"))), ["a", "a.sorv", "b", "b.sorv"])
         second = self.crypt("encrypt-file", "-r", "--suffix", self.file("tree"), sealed)
         self.assertEqual((second.returncode, self.snapshot()), (0, before), errors(second))
+        def walked(name):  # as the walk joins it
+            return tool_path(self.file("tree")) + "/" + name
         self.assertEqual(sorted(errors(second).splitlines()), sorted([
             f"sorvane: skipped {tool_path(sealed)}: Already encrypted (format 2)",
-            f"sorvane: skipped {self.file('tree/a')}: Already encrypted into {self.file('tree/a.sorv')} "
-            "(-f makes it anew)",
-            f"sorvane: skipped {self.file('tree/a.sorv')}: Already encrypted: the name ends in .sorv",
-            f"sorvane: skipped {self.file('tree/b')}: Already encrypted into {self.file('tree/b.sorv')} "
-            "(-f makes it anew)",
-            f"sorvane: skipped {self.file('tree/b.sorv')}: Already encrypted: the name ends in .sorv",
+            f"sorvane: skipped {walked('a')}: Already encrypted into {walked('a.sorv')} (-f makes it anew)",
+            f"sorvane: skipped {walked('a.sorv')}: Already encrypted: the name ends in .sorv",
+            f"sorvane: skipped {walked('b')}: Already encrypted into {walked('b.sorv')} (-f makes it anew)",
+            f"sorvane: skipped {walked('b.sorv')}: Already encrypted: the name ends in .sorv",
         ]))
         forced = self.crypt("encrypt-file", "-f", "-r", "--suffix", self.file("tree"))
         self.assertEqual(forced.returncode, 0, errors(forced))

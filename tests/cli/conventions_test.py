@@ -167,14 +167,14 @@ class Outputs(Workspace):
             self.assertEqual(sorvane("--key-env", "SK", *form, "encrypt-file", tool_path(plain),
                                      tool_path(legacy if form == ["--legacy"] else sealed)).returncode, 0)
         os.mkdir(self.file("dir"))
-        # (arguments, the existing output they name)
+        # (arguments, the existing output they name; an output folder's is joined with "/")
         cases = [
             (["encrypt-file", "--kdf-cost=10", plain, self.file("out")], self.file("out")),
             (["encrypt-file", "--kdf-cost=10", plain, "-o", self.file("out")], self.file("out")),
             (["encrypt-file", "--kdf-cost=10", plain], sealed),
             (["decrypt-file", sealed], plain),
             (["decrypt-file", "--suffix", sealed], plain),
-            (["encrypt-file", "--kdf-cost=10", "-O", self.file("dir"), plain], self.file("dir/a.txt")),
+            (["encrypt-file", "--kdf-cost=10", "-O", self.file("dir"), plain], os.path.join(self.file("dir"), "a.txt")),
             (["reencrypt", "--kdf-cost=10", legacy, self.file("out")], self.file("out")),
         ]
         for args, existing in cases:
@@ -184,8 +184,8 @@ class Outputs(Workspace):
                 named = [tool_path(a) if a.startswith(self.dir) else a for a in args]
                 run = sorvane("--key-env", "SK", *named)
                 self.assertEqual(run.returncode, cli_test.EXIT_EXISTS, run.stderr)
-                self.assertIn(f"sorvane: {args[0]}: {tool_path(existing)}: Exists already; -f (--force) replaces it",
-                              errors(run))
+                shown = tool_path(self.file("dir")) + "/a.txt" if "-O" in args else tool_path(existing)
+                self.assertIn(f"sorvane: {args[0]}: {shown}: Exists already; -f (--force) replaces it", errors(run))
                 with open(existing, "rb") as f:
                     self.assertEqual(f.read(), b"keep me")
                 run = sorvane("--key-env", "SK", "-f", *named)
@@ -313,7 +313,8 @@ class Sha256sumLists(Workspace):
                     theirs = sha256sum("-c", *option, "LIST", cwd=self.dir)
                     ours = sorvane("checksum-file", "-c", *option, "LIST", cwd=self.dir)
                     self.assertEqual((ours.returncode, ours.stdout), (theirs.returncode, theirs.stdout), ours.stderr)
-                    their_lines = theirs.stderr.decode().replace("sha256sum:", "sorvane:").splitlines()
+                    their_lines = theirs.stderr.decode().replace("sha256sum:", "sorvane:").replace(
+                        "No such file or directory", no_such_file()).splitlines()
                     self.assertEqual(sorted(errors(ours).splitlines()), sorted(their_lines))
         for option in ("--status", "--strict", "--warn", "--ignore-missing"):
             with self.subTest(without_check=option):
