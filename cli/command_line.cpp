@@ -342,7 +342,9 @@ constexpr std::string_view several_files_text =
     "not regular files; with --output-dir their tree is made again under DIR. Several\n"
     "FILEs are done by parallel workers (--jobs), and the key is asked for once. A FILE\n"
     "that fails reports its error and the others go on; the exit status is then that of\n"
-    "the first failed FILE in the order given.\n";
+    "the first failed FILE in the order given. Encrypting skips, with a note, a FILE that\n"
+    "is encrypted already (format 2, or named with the suffix) and one whose output is\n"
+    "(unless --force), so a second run changes nothing.\n";
 
 constexpr std::string_view key_text =
     "Without --key-env or --key-file the key is asked for on the terminal, without echo\n"
