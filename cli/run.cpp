@@ -275,17 +275,19 @@ private:
     {
         std::vector<std::size_t> files;
         std::vector<std::optional<std::string>> stream_digests(names.size());
+        std::vector<std::string> stream_causes(names.size());
         for (std::size_t i = 0; i < names.size(); ++i) {
-            if (names[i] == standard_stream_name)
-                stream_digests[i] = standard_input_digest();
-            else
+            if (names[i] != standard_stream_name) {
                 files.push_back(i);
+                continue;
+            }
+            stream_digests[i] = standard_input_digest();
+            stream_causes[i] = platform::last_failure_cause();
         }
         std::size_t delivered = 0;
         const auto deliver_streams_before = [&](std::size_t end) {
             for (; delivered < end; ++delivered)
-                deliver(delivered, stream_digests[delivered],
-                        stream_digests[delivered] ? "" : platform::last_failure_cause());
+                deliver(delivered, stream_digests[delivered], stream_causes[delivered]);
         };
         if (files.size() == 1) {
             const auto digest = file_digest(names[files[0]]);

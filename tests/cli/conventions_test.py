@@ -293,6 +293,13 @@ class Sha256sumLists(Workspace):
                 theirs = subprocess.run(["sha256sum", *operands], input=b"from a pipe", cwd=self.dir,
                                         stdout=subprocess.PIPE)
                 self.assertEqual((ours.returncode, ours.stdout), (0, theirs.stdout), ours.stderr)
+        if not cli_test.RUNNER:
+            folder = os.open(self.dir, os.O_RDONLY)  # standard input that cannot be read
+            self.addCleanup(os.close, folder)
+            run = subprocess.run([cli_test.TOOL, "checksum-file", "-", "plain.txt"], stdin=folder, cwd=self.dir,
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+            self.assertEqual((run.returncode, run.stdout), (EXIT_INPUT, sha256sum("plain.txt", cwd=self.dir).stdout))
+            self.assertEqual(errors(run), "-1 = Unable to open input file: standard input: Is a directory\n")
 
     def test_check_options_answer_as_sha256sums(self):
         self.file("a", b"a")
