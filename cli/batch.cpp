@@ -3,6 +3,8 @@
 #include "batch_list.h"
 #include "console.h"
 #include "crypt_one_file.h"
+#include "existing_output.h"
+#include "exit_status.h"
 #include "platform/platform.h"
 #include "progress_bar.h"
 #include "result_line.h"
@@ -35,8 +37,8 @@ unsigned worker_count(const Invocation& invocation, std::size_t files)
 // run (files and bytes done) kept beneath them on a terminal.
 class SharedReport {
 public:
-    SharedReport(const BatchList& list, unsigned workers, bool quiet)
-        : in_flight_(workers), files_(list.items.size()), quiet_(quiet)
+    SharedReport(const BatchList& list, unsigned workers, bool verbose)
+        : in_flight_(workers), files_(list.items.size()), verbose_(verbose)
     {
         for (const BatchItem& item : list.items)
             bytes_ += item.size;
@@ -61,20 +63,37 @@ public:
                  const std::string& cause)
     {
         const std::lock_guard hold(lock_);
-        in_flight_[worker] = 0;
-        bytes_done_ += item.size;
-        ++files_done_;
-        if (code == result_success && quiet_)
+        count_done(worker, item);
+        if (code == result_success && !verbose_)
             return 0;
-        if (bar_)
-            bar_->clear();
-        std::cerr << result_line(operation, code, code == result_output_failed ? item.output : item.input, cause,
-                                 true)
-                  << std::flush;
+        print(result_line(operation, code, code == result_output_failed ? item.output : item.input, cause, true));
         return -code;
     }
 
+    // An output that exists already, left alone; the exit status back.
+    int refused(unsigned worker, const BatchItem& item, const std::string& refusal)
+    {
+        const std::lock_guard hold(lock_);
+        count_done(worker, item);
+        print(refusal);
+        return exit_cannot_create;
+    }
+
 private:
+    void count_done(unsigned worker, const BatchItem& item)
+    {
+        in_flight_[worker] = 0;
+        bytes_done_ += item.size;
+        ++files_done_;
+    }
+
+    void print(const std::string& line)
+    {
+        if (bar_)
+            bar_->clear();
+        std::cerr << line << std::flush;
+    }
+
     void draw()
     {
         std::uint64_t done = bytes_done_;
@@ -90,7 +109,7 @@ private:
     std::uint64_t bytes_done_ = 0; // of the files finished
     std::size_t files_;
     std::size_t files_done_ = 0;
-    bool quiet_;
+    bool verbose_;
     std::optional<ProgressBar> bar_;
 };
 
@@ -137,7 +156,7 @@ int run_batch(const Invocation& invocation, const CipherKey& key, const std::fun
         if (invocation.output_dir && item.refusal == result_success)
             platform::make_folders_for(argument_path(item.output, item.output_tree_end));
     const unsigned workers = worker_count(invocation, list.items.size());
-    SharedReport report(list, workers, invocation.quiet);
+    SharedReport report(list, workers, invocation.verbose);
     std::vector<int> statuses(list.items.size(), 0);
     std::atomic<std::size_t> next{0};
     run_in_parallel(workers, [&](unsigned worker) {
@@ -146,6 +165,12 @@ int run_batch(const Invocation& invocation, const CipherKey& key, const std::fun
             const BatchItem& item = list.items[i];
             if (item.refusal != result_success) {
                 statuses[i] = report.finished(worker, item, operation, item.refusal, item.refusal_cause);
+                continue;
+            }
+            const auto refusal = existing_output_refusal(command_name(invocation.command), item.input, item.output,
+                                                         invocation.force);
+            if (refusal) {
+                statuses[i] = report.refused(worker, item, *refusal);
                 continue;
             }
             platform::clear_failure_cause();

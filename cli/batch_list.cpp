@@ -3,6 +3,7 @@
 #include "console.h"
 #include "output_names.h"
 #include "platform/platform.h"
+#include "vault.h"
 
 #include <map>
 
@@ -13,7 +14,8 @@ class ListMaker {
 public:
     explicit ListMaker(const Invocation& invocation)
         : naming_{invocation.command == Command::encrypt_file, invocation.suffix, invocation.output_dir},
-          recursive_(invocation.recursive)
+          encrypted_suffix_(invocation.suffix.value_or(std::string(encrypted_suffix(invocation)))),
+          recursive_(invocation.recursive), force_(invocation.force)
     {
     }
 
@@ -46,7 +48,30 @@ private:
         }
         else
             refuse(item, result_input_unopenable, "Name does not end in " + *naming_.suffix);
+        if (const auto reason = already_encrypted(item)) {
+            list_.skipped.push_back("sorvane: skipped " + input + ": " + *reason + "\n");
+            return;
+        }
         list_.items.push_back(std::move(item));
+    }
+
+    // Encrypting again what a run encrypted before would seal a sealed file, so a second
+    // run over the same files changes nothing: an encrypted input (format 2, or by its
+    // name a legacy one) is left out, and so is one whose output is encrypted already,
+    // unless --force asks for that output to be made anew.
+    std::optional<std::string> already_encrypted(const BatchItem& item) const
+    {
+        if (!naming_.encrypting)
+            return std::nullopt;
+        if (carries_suffix(last_part(item.input), encrypted_suffix_))
+            return "Already encrypted: the name ends in " + encrypted_suffix_;
+        if (TSorvaneVault::IsVaultFile(platform::NativePath::from_argument(item.input)))
+            return "Already encrypted (format 2)";
+        if (!force_ && !item.output.empty() && entry_at(item.output).kind != EntryKind::missing &&
+            (carries_suffix(last_part(item.output), encrypted_suffix_) ||
+             TSorvaneVault::IsVaultFile(platform::NativePath::from_argument(item.output))))
+            return "Already encrypted into " + item.output + " (-f makes it anew)";
+        return std::nullopt;
     }
 
     // Links are never followed, so the walk stays inside the tree and cannot loop.
@@ -110,7 +135,9 @@ private:
     }
 
     OutputNaming naming_;
+    std::string encrypted_suffix_;
     bool recursive_;
+    bool force_;
     BatchList list_;
 };
 

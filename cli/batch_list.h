@@ -27,7 +27,9 @@ struct BatchItem {
 
 struct BatchList {
     std::vector<BatchItem> items;
-    std::vector<std::string> skipped; // lines telling of entries left out of a walk
+    // Lines telling of entries left out: of a walk, or when encrypting, those encrypted
+    // already.
+    std::vector<std::string> skipped;
 };
 
 // The list in the order given, a folder's entries sorted by name. An output that is

@@ -1,6 +1,8 @@
 #include "command_line.h"
 
 #include "console.h"
+#include "exit_status.h"
+#include "output_names.h"
 #include "format2/header.h"
 
 #include <algorithm>
@@ -44,19 +46,22 @@ constexpr std::array command_specs{
                 "which TEXT - reads from standard input. Text that is neither is refused with exit\n"
                 "status 65. A wrong key cannot be detected in a legacy string: it holds no key check,\n"
                 "so a wrong key prints wrong text with status 0. Format 2 is the answer to that.\n"},
-    CommandSpec{"encrypt-file", Command::encrypt_file, "IN OUT | FILE...", 0, 0, "encrypt IN into OUT, or each FILE",
+    CommandSpec{"encrypt-file", Command::encrypt_file, "IN [OUT] | FILE...", 0, 0, "encrypt IN into OUT, or each FILE",
                 "Writes format 2 (a salted scrypt key, AES-256-GCM in 64 KiB chunks); --legacy writes\n"
-                "the legacy format. IN - reads standard input; OUT - writes standard output, which\n"
-                "must not be a terminal. A file OUT is replaced only once the encrypted file is\n"
-                "complete; after a failure it holds what it held before. With --suffix or\n"
+                "the legacy format. Without OUT, into IN.sorv. IN - reads standard input; OUT -\n"
+                "writes standard output, which must not be a terminal. An existing OUT is refused\n"
+                "(status 73) unless --force is given; it is then replaced only once the encrypted\n"
+                "file is complete, and after a failure holds what it held before. With --suffix or\n"
                 "--output-dir every operand is a FILE to encrypt: into FILE.sorv beside it\n"
                 "(--suffix=SUFFIX for another ending), or into the folder DIR under its own name\n"
                 "(plus the suffix when both are given).\n"},
-    CommandSpec{"decrypt-file", Command::decrypt_file, "IN OUT | FILE...", 0, 0, "decrypt IN into OUT, or each FILE",
+    CommandSpec{"decrypt-file", Command::decrypt_file, "IN [OUT] | FILE...", 0, 0, "decrypt IN into OUT, or each FILE",
                 "Reads both formats, told apart by the format-2 header. The key is checked before\n"
                 "anything is written; a wrong key or a file that is not encrypted exits with status 3.\n"
-                "A format-2 file that was damaged, changed, cut short or extended exits with 5. A\n"
-                "file OUT is replaced only once it is complete and every chunk verified. OUT - gets\n"
+                "A format-2 file that was damaged, changed, cut short or extended exits with 5.\n"
+                "Without OUT, IN.sorv is decrypted into IN; another IN needs OUT. An existing OUT is\n"
+                "refused (status 73) unless --force is given; it is then replaced only once it is\n"
+                "complete and every chunk verified, and keeps its permissions. OUT - gets\n"
                 "each 64 KiB chunk once its tag verified and stops at the first that fails; IN -\n"
                 "reads standard input. With --suffix or --output-dir every operand is a FILE to\n"
                 "decrypt: FILE.sorv into FILE beside it (a FILE without the suffix is refused), or\n"
@@ -74,13 +79,15 @@ constexpr std::array command_specs{
                 "TEXT - reads the text from standard input, all of it as it is. The checksum of an\n"
                 "empty TEXT is an empty line, as the control returns it; --empty-digest prints the\n"
                 "SHA-256 of the empty message instead.\n"},
-    CommandSpec{"checksum-file", Command::checksum_file, "FILE... | --check LIST...", 1, 0,
+    CommandSpec{"checksum-file", Command::checksum_file, "[FILE...] | --check [LIST...]", 0, 0,
                 "print the SHA-256 of each FILE, or verify LISTs",
-                "One FILE prints its digest alone, in upper case (with --bytes, raw bytes). Several\n"
-                "FILEs, or --sha256sum, print sha256sum's lines: the lower-case digest, two spaces\n"
-                "and the name, which sha256sum -c accepts. --check reads lists in that form (as\n"
-                "sha256sum writes them; - is standard input), prints NAME: OK or NAME: FAILED for\n"
-                "each line and exits with 1 when any file failed or could not be read.\n"},
+                "Prints sha256sum's lines, which sha256sum -c accepts: the lower-case digest, two\n"
+                "spaces and the name (a name holding \\ or a line break escaped, after a leading \\);\n"
+                "--tag prints BSD lines, SHA256 (FILE) = digest. --bare prints each digest alone in\n"
+                "upper case, as the control gives it (with --bytes and one FILE, raw bytes). No FILE,\n"
+                "or -, is standard input. --check reads lists in either form (no LIST, or -, is\n"
+                "standard input), prints NAME: OK or NAME: FAILED for each line and exits with 1\n"
+                "when any file failed or could not be read, as sha256sum -c does.\n"},
 };
 
 struct OptionSpec {
@@ -113,15 +120,31 @@ constexpr std::array option_specs{
                nullptr, &Invocation::kdf_cost},
     OptionSpec{"--output", "-o", "FILE", file_crypt_commands, "write to FILE, in place of the operand OUT", nullptr,
                &Invocation::output},
-    OptionSpec{"--quiet", "-q", "", reporting_commands, "no line for a success (--check: no OK lines)",
+    OptionSpec{"--quiet", "-q", "", reporting_commands, "--check: no OK lines (success is silent without -v)",
                &Invocation::quiet, nullptr},
-    OptionSpec{"--force", "", "", bit(Command::wipe_file) | bit(Command::reencrypt),
-               "also a file with other hard links: wipe-file overwrites what\nthey show; reencrypt leaves them the legacy file",
+    OptionSpec{"--verbose", "-v", "", reporting_commands,
+               "a line for each success too; wipe-file: also each pass", &Invocation::verbose, nullptr},
+    OptionSpec{"--force", "-f", "", file_crypt_commands | bit(Command::wipe_file),
+               "replace an existing output; wipe-file: also a read-only file;\n"
+               "wipe-file and reencrypt: also a file with other hard links\n"
+               "(wipe-file overwrites what they show; reencrypt leaves them\nthe legacy file)",
                &Invocation::force, nullptr},
     OptionSpec{"--check", "-c", "", bit(Command::checksum_file), "verify the digests listed in each LIST",
                &Invocation::check, nullptr},
-    OptionSpec{"--sha256sum", "", "", bit(Command::checksum_file), "sha256sum's line format, also for one FILE",
+    OptionSpec{"--tag", "", "", bit(Command::checksum_file), "BSD lines: SHA256 (FILE) = digest",
+               &Invocation::bsd_tag, nullptr},
+    OptionSpec{"--bare", "", "", bit(Command::checksum_file), "each digest alone, in upper case, as the control gives it",
+               &Invocation::bare, nullptr},
+    OptionSpec{"--sha256sum", "", "", bit(Command::checksum_file), "sha256sum's lines, which are the default",
                &Invocation::sha256sum_lines, nullptr},
+    OptionSpec{"--status", "", "", bit(Command::checksum_file), "--check: print nothing; the exit status tells",
+               &Invocation::status_only, nullptr},
+    OptionSpec{"--strict", "", "", bit(Command::checksum_file), "--check: an improperly formatted line fails",
+               &Invocation::strict, nullptr},
+    OptionSpec{"--warn", "-w", "", bit(Command::checksum_file), "--check: warn of each improperly formatted line",
+               &Invocation::warn, nullptr},
+    OptionSpec{"--ignore-missing", "", "", bit(Command::checksum_file),
+               "--check: no failure and no line for a missing file", &Invocation::ignore_missing, nullptr},
     OptionSpec{"--empty-digest", "", "", bit(Command::checksum_string),
                "for an empty TEXT, the SHA-256 of the empty message", &Invocation::empty_digest, nullptr},
     OptionSpec{"--suffix", "", "SUFFIX", several_files_commands,
@@ -202,12 +225,20 @@ std::optional<std::string> general_conflict(const Invocation& invocation)
 }
 
 // Combinations within checksum-file that have no single meaning.
-std::optional<std::string> checksum_conflict(const Invocation& invocation)
+std::optional<std::string> checksum_conflict(Invocation& invocation)
 {
-    if (invocation.check && (invocation.bytes || invocation.sha256sum_lines))
-        return "--check takes neither --bytes nor --sha256sum";
-    if (invocation.bytes && (invocation.sha256sum_lines || invocation.operands.size() > 1))
-        return "--bytes prints one digest alone: give one FILE and no --sha256sum";
+    const bool listing = invocation.sha256sum_lines || invocation.bsd_tag || invocation.bare;
+    if (invocation.check && (invocation.bytes || listing))
+        return "--check takes neither --bytes nor --tag, --bare or --sha256sum";
+    if (!invocation.check &&
+        (invocation.status_only || invocation.strict || invocation.warn || invocation.ignore_missing))
+        return "--status, --strict, --warn and --ignore-missing go with --check";
+    if (int{invocation.sha256sum_lines} + int{invocation.bsd_tag} + int{invocation.bare} > 1)
+        return "give one of --tag, --bare and --sha256sum";
+    if (invocation.bytes && (invocation.sha256sum_lines || invocation.bsd_tag || invocation.operands.size() != 1))
+        return "--bytes prints one digest alone: give one FILE and neither --tag nor --sha256sum";
+    if (invocation.operands.empty())
+        invocation.operands.emplace_back("-");
     return std::nullopt;
 }
 
@@ -219,6 +250,26 @@ std::optional<unsigned> job_count(std::string_view text)
     return count >= 1 && count <= most_jobs ? std::optional(count) : std::nullopt;
 }
 
+// FILE alone: encrypting, OUT is FILE and the encrypted file's ending; decrypting, FILE
+// without that ending. Any other FILE needs its OUT named.
+std::optional<std::string> add_implied_output(Invocation& invocation)
+{
+    const std::string& in = invocation.operands[0];
+    const std::string_view suffix = encrypted_suffix(invocation);
+    const std::string name(command_name(invocation.command));
+    if (in == "-")
+        return name + " - needs OUT: standard input has no name to go by";
+    if (invocation.command == Command::encrypt_file) {
+        invocation.operands.push_back(in + std::string(suffix));
+        return std::nullopt;
+    }
+    if (!carries_suffix(in, suffix))
+        return name + " " + in + " needs OUT: only a name ending in " + std::string(suffix) +
+               " gives one (by dropping it)";
+    invocation.operands.push_back(in.substr(0, in.size() - suffix.size()));
+    return std::nullopt;
+}
+
 // IN OUT, or FILE... with the options that name each output.
 std::optional<std::string> file_crypt_conflict(Invocation& invocation)
 {
@@ -226,6 +277,8 @@ std::optional<std::string> file_crypt_conflict(Invocation& invocation)
     if (!invocation.several_files()) {
         if (invocation.recursive || invocation.jobs_text)
             return "-r and --jobs are for several FILEs: give --suffix or --output-dir";
+        if (invocation.operands.size() == 1)
+            return add_implied_output(invocation);
         if (invocation.operands.size() != 2)
             return name + " takes 2 operands, IN OUT, or FILE... with --suffix or --output-dir";
     } else if (invocation.operands.empty()) {
@@ -289,21 +342,113 @@ constexpr std::string_view several_files_text =
     "not regular files; with --output-dir their tree is made again under DIR. Several\n"
     "FILEs are done by parallel workers (--jobs), and the key is asked for once. A FILE\n"
     "that fails reports its error and the others go on; the exit status is then that of\n"
-    "the first failed FILE in the order given.\n";
+    "the first failed FILE in the order given. Encrypting skips, with a note, a FILE that\n"
+    "is encrypted already (format 2, or named with the suffix) and one whose output is\n"
+    "(unless --force), so a second run changes nothing.\n";
 
-constexpr std::string_view key_and_status_text =
+constexpr std::string_view key_text =
     "Without --key-env or --key-file the key is asked for on the terminal, without echo\n"
     "(twice when encrypting), or read as the first line of standard input. Keys are never\n"
-    "taken from the command line, where other users can read them. Each option also takes\n"
-    "the form --option=VALUE.\n"
-    "\n"
-    "Exit status: 0 success; 1 input file unusable (checksum-file: a file failed or could not\n"
-    "be read); 2 output file unusable (wipe-file: the file could not be deleted, and may\n"
-    "already be partly or wholly overwritten); 3 wrong key or file not encrypted; 4 empty\n"
-    "key; 5 format 2: damaged or changed; 6 not enough memory for the key derivation;\n"
-    "64 usage error or keys typed differently; 65 decrypt-string: TEXT is not in either\n"
-    "format; 74 the result could not be written to standard output. With several FILEs,\n"
-    "the status of the first FILE that failed.\n";
+    "taken from the command line, where other users can read them. Options take the form\n"
+    "--option=VALUE too; short ones bundle (-rq) and take their value attached (-j2).\n";
+
+// Reads the command line's options as getopt_long does: "--name=VALUE" or "--name VALUE";
+// short options bundled ("-rq") and with their value attached ("-j2", "-oFILE") or
+// next; "--" ends the options.
+class OptionReader {
+public:
+    OptionReader(const std::vector<std::string>& arguments, Invocation& invocation)
+        : arguments_(arguments), invocation_(invocation)
+    {
+    }
+
+    std::optional<UsageError> read()
+    {
+        bool options_ended = false;
+        for (next_ = 0; next_ < arguments_.size();) {
+            const std::string& argument = arguments_[next_++];
+            if (options_ended || argument == "-" || !argument.starts_with("-"))
+                words.push_back(argument);
+            else if (argument == "--")
+                options_ended = true;
+            else if (auto error = argument.starts_with("--") ? long_option(argument) : short_options(argument))
+                return error;
+        }
+        return std::nullopt;
+    }
+
+    std::vector<std::string> words;
+    std::vector<const OptionSpec*> given;
+    bool help_wanted = false;
+    bool version_wanted = false;
+
+private:
+    std::optional<UsageError> long_option(const std::string& argument)
+    {
+        const std::size_t equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        const auto attached =
+            equals == std::string::npos ? std::nullopt : std::optional<std::string>(argument.substr(equals + 1));
+        if (name == "--key")
+            return UsageError{"keys are not taken from the command line, where other users can read them; "
+                              "use --key-env, --key-file or standard input"};
+        if ((name == "--help" || name == "--version") && !attached) {
+            (name == "--version" ? version_wanted : help_wanted) = true;
+            return std::nullopt;
+        }
+        const OptionSpec* option = find_option(name);
+        if (option == nullptr)
+            return UsageError{"unknown option " + name};
+        return take(*option, name, attached);
+    }
+
+    std::optional<UsageError> short_options(const std::string& argument)
+    {
+        for (std::size_t at = 1; at < argument.size(); ++at) {
+            const std::string name{'-', argument[at]};
+            if (name == "-h") {
+                help_wanted = true;
+                continue;
+            }
+            const OptionSpec* option = find_option(name);
+            if (option == nullptr)
+                return UsageError{"unknown option " + name};
+            if (!option->value_name.empty()) {
+                const std::string rest = argument.substr(at + 1);
+                return take(*option, name, rest.empty() ? std::nullopt : std::optional(rest));
+            }
+            if (auto error = take(*option, name, std::nullopt))
+                return error;
+        }
+        return std::nullopt;
+    }
+
+    // The option with its value: the one attached, or else the next argument. An
+    // option whose value is optional takes another only attached.
+    std::optional<UsageError> take(const OptionSpec& option, const std::string& name,
+                                   const std::optional<std::string>& attached)
+    {
+        if (option.value_name.empty()) {
+            if (attached)
+                return UsageError{name + " takes no value"};
+            invocation_.*(option.flag) = true;
+        } else if (attached) {
+            invocation_.*(option.value) = *attached;
+        } else if (!option.default_value.empty()) {
+            invocation_.*(option.value) = std::string(option.default_value);
+        } else if (next_ == arguments_.size()) {
+            return UsageError{name + " needs a value"};
+        } else {
+            invocation_.*(option.value) = arguments_[next_++];
+        }
+        given.push_back(&option);
+        return std::nullopt;
+    }
+
+    const std::vector<std::string>& arguments_;
+    Invocation& invocation_;
+    std::size_t next_ = 0;
+};
 
 } // namespace
 
@@ -318,6 +463,8 @@ bool command_needs_key(Command command)
     return command != Command::help && command != Command::version && (keyed_commands & bit(command)) != 0;
 }
 
+std::string_view encrypted_suffix(const Invocation&) { return default_suffix; }
+
 std::string_view command_name(Command command)
 {
     if (command == Command::help || command == Command::version)
@@ -328,49 +475,12 @@ std::string_view command_name(Command command)
 std::variant<Invocation, UsageError> parse_command_line(const std::vector<std::string>& arguments)
 {
     Invocation invocation;
-    std::vector<std::string> words;
-    std::vector<const OptionSpec*> given;
-    bool options_ended = false;
-    bool help_wanted = false;
-    bool version_wanted = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (options_ended || argument == "-" || !argument.starts_with("-")) {
-            words.push_back(argument);
-            continue;
-        }
-        if (argument == "--") {
-            options_ended = true;
-            continue;
-        }
-        const std::size_t equals = argument.starts_with("--") ? argument.find('=') : std::string::npos;
-        const std::string name = argument.substr(0, equals);
-        if (name == "--help" || name == "-h" || name == "--version") {
-            (name == "--version" ? version_wanted : help_wanted) = true;
-            continue;
-        }
-        if (name == "--key")
-            return UsageError{"keys are not taken from the command line, where other users can read them; "
-                              "use --key-env, --key-file or standard input"};
-        const OptionSpec* option = find_option(name);
-        if (option == nullptr)
-            return UsageError{"unknown option " + name};
-        if (option->value_name.empty()) {
-            if (equals != std::string::npos)
-                return UsageError{name + " takes no value"};
-            invocation.*(option->flag) = true;
-        } else if (equals == std::string::npos && !option->default_value.empty()) {
-            invocation.*(option->value) = std::string(option->default_value);
-        } else if (equals != std::string::npos) {
-            invocation.*(option->value) = argument.substr(equals + 1);
-        } else {
-            if (i + 1 == arguments.size())
-                return UsageError{name + " needs a value"};
-            invocation.*(option->value) = arguments[++i];
-        }
-        given.push_back(option);
-    }
-    if (version_wanted)
+    OptionReader reader(arguments, invocation);
+    if (auto error = reader.read())
+        return *error;
+    auto& words = reader.words;
+    bool help_wanted = reader.help_wanted;
+    if (reader.version_wanted)
         return bare(Command::version);
     if (!words.empty() && words.front() == "help" && !help_wanted) {
         words.erase(words.begin());
@@ -387,7 +497,7 @@ std::variant<Invocation, UsageError> parse_command_line(const std::vector<std::s
     if (help_wanted)
         return bare(Command::help, spec->command);
     words.erase(words.begin());
-    for (const OptionSpec* option : given)
+    for (const OptionSpec* option : reader.given)
         if ((option->commands & bit(spec->command)) == 0)
             return UsageError{std::string(option->name) + " does not apply to " + std::string(spec->name),
                               spec->command};
@@ -420,7 +530,7 @@ std::string usage_text()
     text += "\nOptions (each applies to some commands only; see sorvane help COMMAND):\n";
     text += option_lines(~0u);
     text += "  -h, --help              this help, or a command's\n  --version               the version\n\n";
-    text += key_and_status_text;
+    text.append(key_text).append("\n").append(exit_status_text());
     return text;
 }
 
@@ -437,7 +547,7 @@ std::string command_help_text(Command command)
     if (!options.empty())
         text += "\nOptions:\n" + options;
     if (command_needs_key(command))
-        text.append("\n").append(key_and_status_text.substr(0, key_and_status_text.find("\n\n") + 1));
+        text.append("\n").append(key_text);
     return text;
 }
 

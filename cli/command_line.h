@@ -28,12 +28,21 @@ struct Invocation {
     std::vector<std::string> operands;
     std::optional<Command> help_about; // help for one command
     bool bytes = false;                // byte text instead of hex text
-    bool quiet = false;                // no success lines
+    bool quiet = false;                // --check: no OK lines (success is silent anyway)
+    bool verbose = false;              // a line for each success too; wipe-file: each pass
     bool check = false;                // checksum-file: the operands are lists to verify
-    bool sha256sum_lines = false;      // checksum-file: sha256sum's lines even for one file
+    bool sha256sum_lines = false;      // checksum-file: sha256sum's lines, as without --tag or --bare
+    bool bsd_tag = false;              // checksum-file: "SHA256 (name) = digest" lines
+    bool bare = false;                 // checksum-file: the control's upper-case digest alone
+    bool status_only = false;          // --check: no output, only the exit status
+    bool strict = false;               // --check: an improper line fails the check
+    bool warn = false;                 // --check: a warning for each improper line
+    bool ignore_missing = false;       // --check: a listed file that is missing is no failure
     bool empty_digest = false;         // checksum-string: the digest of an empty text too
     bool legacy = false;               // encrypt-*: the legacy format instead of format 2
-    bool force = false;                // wipe-file, reencrypt: also a file with other hard links
+    // Replace an existing output; wipe-file: also a read-only file; wipe-file and
+    // reencrypt: also a file with other hard links.
+    bool force = false;
     std::optional<std::string> key_env;
     std::optional<std::string> key_file;
     std::optional<std::string> kdf_cost; // checked by the parser: within every reader's bounds
@@ -51,6 +60,9 @@ struct Invocation {
 
 // What --suffix alone adds.
 constexpr std::string_view default_suffix = ".sorv";
+// The ending of an encrypted file named from its plaintext's name (encrypt-file FILE),
+// which decrypt-file FILE takes off again: it follows the format written.
+std::string_view encrypted_suffix(const Invocation& invocation);
 // The most workers --jobs may ask for.
 constexpr unsigned most_jobs = 16;
 

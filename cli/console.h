@@ -55,6 +55,20 @@ using InputFile = std::unique_ptr<std::FILE, FileCloser>;
 // so that other readers and writers go on undisturbed. Null when it cannot be opened.
 InputFile open_unlocked_for_reading(const std::string& name);
 
+// Whether an open key file may be read by others than its owner (POSIX group or other
+// read bits), as ssh warns of for its keys. Never on Windows, whose ACLs say otherwise.
+bool readable_by_others(std::FILE* file);
+
+// A decrypted file's mode: those of the file it replaces at `path`, or else those
+// a new file gets under the umask. Taken before the output is written and given after;
+// nothing to do on Windows, where the folder's ACL decides.
+std::optional<unsigned> plaintext_mode_for(const std::string& path);
+void give_mode(const std::string& path, unsigned mode);
+
+// Lets the owner write a read-only file, as shred -f does before overwriting it; false
+// when that failed.
+bool make_writable(const std::string& path);
+
 // Folders, for walking them. Names are UTF-8 as on the command line (on POSIX simply
 // the bytes).
 bool is_folder_separator(char c);

@@ -151,6 +151,39 @@ InputFile open_unlocked_for_reading(const std::string& name)
     return file;
 }
 
+bool readable_by_others(std::FILE* file)
+{
+    struct stat info{};
+    return ::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & (S_IRGRP | S_IROTH)) != 0;
+}
+
+std::optional<unsigned> plaintext_mode_for(const std::string& path)
+{
+    struct stat info{};
+    if (::stat(path.c_str(), &info) == 0)
+        return info.st_mode & 07777u;
+    // The umask can only be read by setting it; it is put back at once, and the tool's own
+    // files are made with explicit modes meanwhile.
+    static const mode_t umask_bits = [] {
+        const mode_t bits = ::umask(077);
+        ::umask(bits);
+        return bits;
+    }();
+    return 0666u & ~static_cast<unsigned>(umask_bits);
+}
+
+void give_mode(const std::string& path, unsigned mode)
+{
+    ::chmod(path.c_str(), mode);
+}
+
+bool make_writable(const std::string& path)
+{
+    struct stat info{};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ((info.st_mode & S_IWUSR) != 0 || ::chmod(path.c_str(), (info.st_mode & 07777u) | S_IWUSR) == 0);
+}
+
 bool is_folder_separator(char c) { return c == '/'; }
 
 namespace {

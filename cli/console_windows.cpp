@@ -183,6 +183,22 @@ InputFile open_unlocked_for_reading(const std::string& name)
 }
 
 // A drive's ":" ends a folder part too: "C:name" names "name" on drive C.
+bool readable_by_others(std::FILE*) { return false; }
+
+std::optional<unsigned> plaintext_mode_for(const std::string&) { return std::nullopt; }
+
+void give_mode(const std::string&, unsigned) {}
+
+bool make_writable(const std::string& path)
+{
+    const std::wstring name = wide(path);
+    const DWORD attributes = ::GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return false;
+    return (attributes & FILE_ATTRIBUTE_READONLY) == 0 ||
+           ::SetFileAttributesW(name.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+}
+
 bool is_folder_separator(char c) { return c == '/' || c == '\\' || c == ':'; }
 
 namespace {

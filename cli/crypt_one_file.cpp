@@ -92,9 +92,14 @@ std::int32_t crypt_one_file(FileWork work, const CipherKey& key, const std::stri
 {
     // Whatever fails in one file is that file's result, never the end of a run.
     try {
-        if (in != standard_stream_name && out != standard_stream_name)
-            return crypt_between_files(work, key, in, out, options);
-        return crypt_streams(work, key, in, out, options);
+        const auto plaintext_mode =
+            work == FileWork::decrypt && out != standard_stream_name ? plaintext_mode_for(out) : std::nullopt;
+        const std::int32_t code = in != standard_stream_name && out != standard_stream_name
+                                      ? crypt_between_files(work, key, in, out, options)
+                                      : crypt_streams(work, key, in, out, options);
+        if (code == result_success && plaintext_mode)
+            give_mode(out, *plaintext_mode);
+        return code;
     } catch (const std::bad_alloc&) {
         return result_out_of_memory;
     } catch (const std::exception& error) {

@@ -32,7 +32,9 @@ inline constexpr std::string_view standard_stream_name = "-";
 
 // Returns the operation's result code. IN and OUT are paths as given, or "-". A file
 // OUT takes its new content only once it is complete and sound; standard output gets
-// decrypted data as it is verified, and a failure part-way ends it early. reencrypt
+// decrypted data as it is verified, and a failure part-way ends it early. A decrypted
+// file OUT keeps the mode of the file it replaces, or a new file's under the umask
+// (an encrypted one stays its owner's alone). reencrypt
 // reads a legacy input; OUT may then be IN itself.
 std::int32_t crypt_one_file(FileWork work, const CipherKey& key, const std::string& in, const std::string& out,
                             const FileCryptOptions& options);

@@ -22,13 +22,20 @@ void drop_one_newline(std::string& text)
         text.pop_back();
 }
 
+// A typed key is offered this many times to be confirmed.
+constexpr int key_typing_attempts = 3;
+
 // Reads into one buffer sized up front, so that growing leaves no copies of the key.
-std::optional<UsageError> key_from_file(const std::string& name, std::string& key)
+std::optional<KeyFailure> key_from_file(const std::string& name, std::string& key)
 {
     errno = 0;
     const InputFile file = open_unlocked_for_reading(name);
     if (!file)
-        return UsageError{"cannot open key file " + name + ": " + std::generic_category().message(errno)};
+        return KeyFailure{"cannot open key file " + name + ": " + std::generic_category().message(errno),
+                          exit_no_input};
+    if (readable_by_others(file.get()))
+        std::cerr << "sorvane: WARNING: key file " << name
+                  << " can be read by other users; make it its owner's alone (chmod 600)\n";
     constexpr std::size_t chunk = 4096;
     key.reserve(largest_key_file + chunk);
     for (;;) {
@@ -37,9 +44,10 @@ std::optional<UsageError> key_from_file(const std::string& name, std::string& ke
         const std::size_t got = std::fread(key.data() + held, 1, chunk, file.get());
         key.resize(held + got);
         if (std::ferror(file.get()))
-            return UsageError{"cannot read key file " + name};
+            return KeyFailure{"cannot read key file " + name + ": " + std::generic_category().message(errno),
+                              exit_no_input};
         if (key.size() > largest_key_file)
-            return UsageError{"key file " + name + " holds more than 1 MiB, which is no key"};
+            return KeyFailure{"key file " + name + " holds more than 1 MiB, which is no key"};
         if (got < chunk)
             break;
     }
@@ -48,43 +56,53 @@ std::optional<UsageError> key_from_file(const std::string& name, std::string& ke
 }
 
 // A key typed when encrypting is typed twice: a typing error unseen without echo would
-// otherwise lock the data away under a key nobody knows.
-std::optional<UsageError> typed_key(bool encrypting, std::string& key)
+// otherwise lock the data away under a key nobody knows. A confirmation that differs
+// is asked for again, both keys anew, a few times.
+std::optional<KeyFailure> typed_key(bool encrypting, std::string& key)
 {
-    auto typed = read_line_without_echo("Key: ");
-    if (!typed)
-        return UsageError{"no key given"};
-    key = std::move(*typed);
-    if (!encrypting)
-        return std::nullopt;
-    auto repeated = read_line_without_echo("Repeat key: ");
-    std::string again = repeated ? std::move(*repeated) : std::string();
-    WipeOnExit wipe_again(again);
-    if (!repeated || again != key)
-        return UsageError{"the two keys typed differ; nothing was encrypted"};
-    return std::nullopt;
+    for (int attempt = 1;; ++attempt) {
+        auto typed = read_line_without_echo("Key: ");
+        if (!typed)
+            return KeyFailure{"no key given"};
+        key = std::move(*typed);
+        if (!encrypting)
+            return std::nullopt;
+        auto repeated = read_line_without_echo("Repeat key: ");
+        std::string again = repeated ? std::move(*repeated) : std::string();
+        WipeOnExit wipe_again(again);
+        if (!repeated)
+            return KeyFailure{"no key given"};
+        if (again == key)
+            return std::nullopt;
+        secure_zero(key.data(), key.size());
+        key.clear();
+        if (attempt == key_typing_attempts)
+            return KeyFailure{"the two keys typed differ, " + std::to_string(key_typing_attempts) +
+                              " times; nothing was encrypted"};
+        std::cerr << "sorvane: the two keys typed differ; type them again\n";
+    }
 }
 
-std::optional<UsageError> key_from_source(const Invocation& invocation, bool input_uses_standard_input,
+std::optional<KeyFailure> key_from_source(const Invocation& invocation, bool input_uses_standard_input,
                                           std::string& key)
 {
     if (invocation.key_env) {
         auto value = environment_variable(*invocation.key_env);
         if (!value)
-            return UsageError{"environment variable " + *invocation.key_env + " is not set"};
+            return KeyFailure{"environment variable " + *invocation.key_env + " is not set"};
         key = std::move(*value);
         return std::nullopt;
     }
     if (invocation.key_file)
         return key_from_file(*invocation.key_file, key);
     if (input_uses_standard_input)
-        return UsageError{"standard input carries the input, so the key must come from --key-env or --key-file"};
+        return KeyFailure{"standard input carries the input, so the key must come from --key-env or --key-file"};
     if (standard_input_is_terminal())
         return typed_key(invocation.command == Command::encrypt_string || invocation.command == Command::encrypt_file,
                          key);
     key.reserve(1024); // a key line fits without the copies that growing leaves behind
     if (!std::getline(std::cin, key))
-        return UsageError{"no key given: standard input is empty"};
+        return KeyFailure{"no key given: standard input is empty"};
     if (key.ends_with('\r'))
         key.pop_back();
     return std::nullopt;
@@ -92,12 +110,12 @@ std::optional<UsageError> key_from_source(const Invocation& invocation, bool inp
 
 } // namespace
 
-std::optional<UsageError> obtain_key(const Invocation& invocation, bool input_uses_standard_input, std::string& key)
+std::optional<KeyFailure> obtain_key(const Invocation& invocation, bool input_uses_standard_input, std::string& key)
 {
     try {
         return key_from_source(invocation, input_uses_standard_input, key);
     } catch (const KeyNotUnicode& error) {
-        return UsageError{error.what()};
+        return KeyFailure{error.what()};
     }
 }
 

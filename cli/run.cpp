@@ -6,6 +6,7 @@
 #include "crypto_path.h"
 #include "console.h"
 #include "crypt_one_file.h"
+#include "existing_output.h"
 #include "format2/text.h"
 #include "key_source.h"
 #include "lossy_key.h"
@@ -59,6 +60,12 @@ std::string lower_case(std::u16string_view hex)
     return text;
 }
 
+std::string upper_case(std::string hex)
+{
+    std::ranges::transform(hex, hex.begin(), [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; });
+    return hex;
+}
+
 class Runner {
 public:
     explicit Runner(const Invocation& invocation) : invocation_(invocation)
@@ -83,9 +90,7 @@ public:
         case Command::wipe_file: {
             int status = 0;
             for (const auto& name : operands) {
-                platform::clear_failure_cause();
-                const int result = report(FileOperation::wipe, sorvane_.WipeFile(path(name), progress(), other_links()),
-                                          name, operands.size() > 1);
+                const int result = wipe_file(name);
                 status = status == 0 ? result : status;
             }
             return status;
@@ -106,6 +111,27 @@ private:
     static platform::NativePath path(const std::string& name) { return platform::NativePath::from_argument(name); }
 
     OtherLinks other_links() const { return invocation_.force ? OtherLinks::allow : OtherLinks::refuse; }
+
+    // --force also wipes a read-only file, as shred -f does: it may be written first.
+    int wipe_file(const std::string& name)
+    {
+        platform::clear_failure_cause();
+        if (invocation_.force)
+            make_writable(name);
+        Progress on_pass = progress();
+        if (invocation_.verbose) {
+            // The wipe reports once at the end of each pass.
+            on_pass = [this, name, pass = 0, bar = std::move(on_pass)](std::uint64_t done, std::uint64_t total) mutable {
+                if (bar_)
+                    bar_->clear();
+                std::cerr << "sorvane: wipe-file: " << name << ": pass " << ++pass << "/3 done\n";
+                if (bar)
+                    bar(done, total);
+            };
+        }
+        return report(FileOperation::wipe, sorvane_.WipeFile(path(name), on_pass, other_links()), name,
+                      invocation_.operands.size() > 1);
+    }
 
     // TEXT's bytes, or all of standard input for "-".
     std::string text_operand_bytes()
@@ -187,6 +213,10 @@ private:
                                                                     : FileOperation::upgrade;
         if (work == FileWork::reencrypt && in != standard_stream_name && TSorvaneVault::IsVaultFile(path(in)))
             return already_format2(in, out);
+        if (const auto refusal = existing_output_refusal(command_name(invocation_.command), in, out, invocation_.force)) {
+            std::cerr << *refusal;
+            return exit_cannot_create;
+        }
         platform::clear_failure_cause();
         const auto code =
             crypt_one_file(work, key, in, out, {invocation_.legacy, kdf_of(invocation_), progress(), other_links()});
@@ -200,7 +230,7 @@ private:
     int already_format2(const std::string& in, const std::string& out)
     {
         if (out == in) {
-            if (!invocation_.quiet)
+            if (invocation_.verbose)
                 std::cerr << "Already in format 2, nothing to do: " << in << '\n';
             return 0;
         }
@@ -238,24 +268,80 @@ private:
     }
 
     // Each file's digest in lower-case hex, or nothing with the cause, handed over in the
-    // order of the names. One file is hashed as ever, under the progress bar; several
-    // are hashed together, one per core, two at a time on each when there are more.
+    // order of the names; "-" is standard input, read where it stands. One file is
+    // hashed as ever, under the progress bar; several are hashed together, one per core,
+    // two at a time on each when there are more.
     void digests_of(const std::vector<std::string>& names, const DeliverDigestText& deliver)
     {
-        if (names.size() == 1) {
-            const auto digest = file_digest(names[0]);
-            deliver(0, digest ? std::optional(lower_case(*digest)) : std::nullopt, platform::last_failure_cause());
-            return;
+        std::vector<std::size_t> files;
+        std::vector<std::optional<std::string>> stream_digests(names.size());
+        std::vector<std::string> stream_causes(names.size());
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (names[i] != standard_stream_name) {
+                files.push_back(i);
+                continue;
+            }
+            stream_digests[i] = standard_input_digest();
+            stream_causes[i] = platform::last_failure_cause();
         }
-        std::vector<platform::NativePath> paths;
-        paths.reserve(names.size());
-        for (const auto& name : names)
-            paths.push_back(path(name));
-        sorvane::checksum_files(paths, checksum_workers(paths.size()), [&](std::size_t index, const FileDigest& result) {
-            const auto& digest = result.digest;
-            deliver(index, digest ? std::optional(lower_case(hex_text(digest->data(), digest->size()))) : std::nullopt,
-                    result.failure_cause);
-        });
+        std::size_t delivered = 0;
+        const auto deliver_streams_before = [&](std::size_t end) {
+            for (; delivered < end; ++delivered)
+                deliver(delivered, stream_digests[delivered], stream_causes[delivered]);
+        };
+        if (files.size() == 1) {
+            const auto digest = file_digest(names[files[0]]);
+            deliver_streams_before(files[0]);
+            deliver(files[0], digest ? std::optional(lower_case(*digest)) : std::nullopt,
+                    platform::last_failure_cause());
+            delivered = files[0] + 1;
+        } else if (!files.empty()) {
+            std::vector<platform::NativePath> paths;
+            paths.reserve(files.size());
+            for (const std::size_t index : files)
+                paths.push_back(path(names[index]));
+            sorvane::checksum_files(paths, checksum_workers(paths.size()), [&](std::size_t k, const FileDigest& result) {
+                const auto& digest = result.digest;
+                deliver_streams_before(files[k]);
+                deliver(files[k],
+                        digest ? std::optional(lower_case(hex_text(digest->data(), digest->size()))) : std::nullopt,
+                        result.failure_cause);
+                delivered = files[k] + 1;
+            });
+        }
+        deliver_streams_before(names.size());
+    }
+
+    // Standard input's digest in lower-case hex; nothing when it cannot be read.
+    static std::optional<std::string> standard_input_digest()
+    {
+        platform::clear_failure_cause();
+        const format2::Reader read = standard_input_reader();
+        TCE_sha256 hash;
+        hash.Init();
+        std::vector<std::uint8_t> buffer(64 * 1024);
+        for (;;) {
+            const auto got = read(buffer);
+            if (!got) {
+                platform::record_system_failure_cause();
+                return std::nullopt;
+            }
+            if (*got == 0)
+                break;
+            hash.Update(buffer.data(), static_cast<std::uint32_t>(*got));
+        }
+        std::uint8_t digest[TCE_sha256::digest_size];
+        hash.Final(digest);
+        return lower_case(hex_text(digest, sizeof digest));
+    }
+
+    // The line that shows a digest: sha256sum's, BSD's with --tag, or the control's
+    // upper-case digest alone with --bare.
+    std::string digest_line(const std::string& digest, const std::string& name) const
+    {
+        if (invocation_.bare)
+            return upper_case(digest);
+        return invocation_.bsd_tag ? bsd_tag_line(digest, name) : sha256sum_line(digest, name);
     }
 
     int checksum_files()
@@ -263,33 +349,40 @@ private:
         const auto& names = invocation_.operands;
         const DigestsOf digests = [this](const auto& listed, const auto& deliver) { digests_of(listed, deliver); };
         if (invocation_.check)
-            return check_listed_digests(names, invocation_.quiet, digests);
-        if (names.size() == 1 && !invocation_.sha256sum_lines) {
+            return check_listed_digests(names,
+                                        {.quiet = invocation_.quiet,
+                                         .status_only = invocation_.status_only,
+                                         .strict = invocation_.strict,
+                                         .warn = invocation_.warn,
+                                         .ignore_missing = invocation_.ignore_missing},
+                                        digests);
+        if (invocation_.bytes) { // one FILE: the control's raw digest
             const auto digest = file_digest(names[0]);
             if (!digest)
                 return report(FileOperation::decrypt, result_input_unopenable, names[0], false);
-            print_result(*digest, invocation_.bytes);
+            print_result(*digest, true);
             return 0;
         }
         int status = 0;
         digests(names, [&](std::size_t index, const std::optional<std::string>& digest, const std::string& cause) {
             if (digest)
-                std::cout << sha256sum_line(*digest, names[index]) << '\n';
+                std::cout << digest_line(*digest, names[index]) << '\n';
             else
-                status = report(FileOperation::decrypt, result_input_unopenable, names[index], false, cause);
+                status = report(FileOperation::decrypt, result_input_unopenable,
+                                names[index] == standard_stream_name ? "standard input" : names[index], false, cause);
         });
         return status;
     }
 
     // A file operation's code becomes the exit status, and its meaning goes to standard
     // error, on a line of its own once the bar is gone. A failure names the file and
-    // what the system said (the latest recorded cause unless given); a success names it
-    // when there are several.
+    // what the system said (the latest recorded cause unless given). A success is told
+    // only under --verbose, naming the file when there are several.
     int report(FileOperation operation, std::int32_t code, const std::string& name, bool several,
                const std::optional<std::string>& given_cause = std::nullopt)
     {
         bar_.reset();
-        if (code == result_success && invocation_.quiet)
+        if (code == result_success && !invocation_.verbose)
             return 0;
         std::cerr << result_line(operation, code, name, given_cause.value_or(platform::last_failure_cause()),
                                  several);
@@ -354,8 +447,12 @@ int run_command(const std::vector<std::string>& arguments)
         return usage_error({"encrypted data is not written to a terminal: redirect standard output, or name a file",
                             invocation.command});
     if (command_needs_key(invocation.command)) {
-        if (const auto error = obtain_key(invocation, input_uses_standard_input(invocation), key_bytes))
-            return usage_error(*error);
+        if (const auto failure = obtain_key(invocation, input_uses_standard_input(invocation), key_bytes)) {
+            if (failure->status == exit_usage)
+                return usage_error({failure->message});
+            std::cerr << "sorvane: " << failure->message << '\n';
+            return failure->status;
+        }
     }
     const CipherKey key = CipherKey::from_bytes(key_bytes);
     // Only the legacy format uses the key's 8-bit form; format 2 takes all of it.

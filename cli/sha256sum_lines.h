@@ -10,13 +10,16 @@ namespace sorvane::cli {
 // those escaped as \\, \n and \r, and the line then starts with "\".
 std::string sha256sum_line(std::string_view lower_case_digest, std::string_view name);
 
+// BSD's "SHA256 (name) = digest", as sha256sum --tag writes it, escaped the same way.
+std::string bsd_tag_line(std::string_view lower_case_digest, std::string_view name);
+
 struct ListedFile {
     std::string digest; // 64 hexadecimal digits, in either case
     std::string name;
 };
 
-// One line of a list as sha256sum -c reads it ("digest  name" or "digest *name", maybe
-// escaped); nothing when the line is not in that form.
+// One line of a list as sha256sum -c reads it ("digest  name", "digest *name" or
+// "SHA256 (name) = digest", maybe escaped); nothing when the line is in no such form.
 std::optional<ListedFile> parse_sha256sum_line(std::string_view line);
 
 // The name as sha256sum -c shows it before ": OK": escaped, after a "\", only when it

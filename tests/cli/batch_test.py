@@ -42,6 +42,39 @@ class BatchWorkspace(Workspace):
         return content
 
 
+class SafeReruns(BatchWorkspace):
+    def snapshot(self):
+        return {os.path.join(d, f): self.content(os.path.join(d, f)) for d, _, names in os.walk(self.dir)
+                for f in names}
+
+    def test_a_second_encryption_run_changes_nothing_and_says_what_it_skipped(self):
+        os.mkdir(self.file("tree"))
+        self.file("tree/a", b"alpha")
+        self.file("tree/b", b"beta")
+        sealed = self.file("sealed.vlt")
+        self.assertEqual(sorvane("--key-env", "SK", "--kdf-cost=10", "encrypt-file", tool_path(self.file("tree/a")),
+                                 tool_path(sealed)).returncode, 0)
+        first = self.crypt("encrypt-file", "-r", "--suffix", self.file("tree"), sealed)
+        self.assertEqual(first.returncode, 0, errors(first))
+        self.assertEqual(errors(first), f"sorvane: skipped {tool_path(sealed)}: Already encrypted (format 2)\n")
+        before = self.snapshot()
+        self.assertEqual(sorted(os.listdir(self.file("tree"))), ["a", "a.sorv", "b", "b.sorv"])
+        second = self.crypt("encrypt-file", "-r", "--suffix", self.file("tree"), sealed)
+        self.assertEqual((second.returncode, self.snapshot()), (0, before), errors(second))
+        def walked(name):  # as the walk joins it
+            return tool_path(self.file("tree")) + "/" + name
+        self.assertEqual(sorted(errors(second).splitlines()), sorted([
+            f"sorvane: skipped {tool_path(sealed)}: Already encrypted (format 2)",
+            f"sorvane: skipped {walked('a')}: Already encrypted into {walked('a.sorv')} (-f makes it anew)",
+            f"sorvane: skipped {walked('a.sorv')}: Already encrypted: the name ends in .sorv",
+            f"sorvane: skipped {walked('b')}: Already encrypted into {walked('b.sorv')} (-f makes it anew)",
+            f"sorvane: skipped {walked('b.sorv')}: Already encrypted: the name ends in .sorv",
+        ]))
+        forced = self.crypt("encrypt-file", "-f", "-r", "--suffix", self.file("tree"))
+        self.assertEqual(forced.returncode, 0, errors(forced))
+        self.assertEqual(sorted(os.listdir(self.file("tree"))), ["a", "a.sorv", "b", "b.sorv"])
+
+
 class OneBadFileAmongGood(BatchWorkspace):
     def test_each_file_reports_its_own_result_and_the_status_is_the_first_failure(self):
         contents = {f"good{n}": os.urandom(n * 7000 + 5) for n in range(6)}
@@ -57,8 +90,8 @@ class OneBadFileAmongGood(BatchWorkspace):
             for jobs in ("1", "3"):
                 with self.subTest(first_bad=os.path.basename(bad[0]), jobs=jobs):
                     goods = [self.file(name) for name in contents]
-                    run = self.crypt("encrypt-file", "--suffix", "-j", jobs, goods[0], bad[0], *goods[1:4], bad[1],
-                                     *goods[4:])
+                    run = self.crypt("encrypt-file", "-fv", "--suffix", "-j", jobs, goods[0], bad[0], *goods[1:4],
+                                     bad[1], *goods[4:])
                     self.assertEqual(run.returncode, status, errors(run))
                     lines = errors(run).splitlines()
                     self.assertIn(f"-1 = Unable to open input file: {tool_path(missing)}: {no_such_file()}", lines)
@@ -122,24 +155,26 @@ class MemoryCeiling(BatchWorkspace):
 
 class Clashes(BatchWorkspace):
     def test_an_output_that_would_replace_another_file_of_the_run_is_refused(self):
-        first, second = self.file("x", b"x"), self.file("x.sorv", b"the second input")
+        # Encrypting leaves out an input that carries the suffix, so a later input is an
+        # earlier one's output only when decrypting.
+        second = self.file("x.sorv", b"the second input")
+        first = self.file("x.sorv.sorv", self.single_file_encryption(second))
         os.mkdir(self.file("one"))
         os.mkdir(self.file("two"))
         same_names = [self.file("one/f", b"one"), self.file("two/f", b"two")]
         out = self.file("out")
         cases = [
-            ("output is a later input", ["--suffix", first, second],
+            ("output is a later input", ["decrypt-file", "--suffix", first, second],
              f"-2 = Unable to open output file: {tool_path(second)}: Is another FILE of this run"),
-            ("two inputs, one output", ["-O", out, *same_names],
+            ("two inputs, one output", ["encrypt-file", "-O", out, *same_names],
              f"-2 = Unable to open output file: {tool_path(out)}/f: Is also the output of {tool_path(same_names[0])}"),
         ]
         for name, args, message in cases:
             with self.subTest(name):
-                run = self.crypt("encrypt-file", *args)
+                run = self.crypt(*args)
                 self.assertEqual(run.returncode, EXIT_OUTPUT)
                 self.assertIn(message, errors(run).splitlines())
         self.assertEqual(self.content(second), b"the second input")
-        self.assertEqual(self.content(self.file("x.sorv.sorv")), self.single_file_encryption(second))
         self.assertEqual(self.content(self.file("out/f")), self.single_file_encryption(same_names[0]))
 
 
@@ -147,7 +182,7 @@ class Refusals(unittest.TestCase):
     def test_usage_errors_exit_64_before_anything_is_done(self):
         cases = [
             (["encrypt-file", "a", "b", "c"], "encrypt-file takes 2 operands, IN OUT, or FILE... with --suffix"),
-            (["decrypt-file", "a"], "decrypt-file takes 2 operands"),
+            (["decrypt-file", "a"], "decrypt-file a needs OUT: only a name ending in .sorv gives one"),
             (["encrypt-file", "-r", "a", "b"], "-r and --jobs are for several FILEs"),
             (["encrypt-file", "--jobs=2", "a", "b"], "-r and --jobs are for several FILEs"),
             (["encrypt-file", "--suffix"], "encrypt-file takes at least 1 FILE"),
@@ -218,14 +253,14 @@ class Trees(BatchWorkspace):
         tree = self.file("tree")
         for form in (tree, tree + "/"):
             with self.subTest(operand=form):
-                run = self.crypt("encrypt-file", "-r", "-j", "2", "-O", self.file("enc"), form)
+                run = self.crypt("encrypt-file", "-fv", "-r", "-j", "2", "-O", self.file("enc"), form)
                 self.assertEqual(run.returncode, 0, errors(run))
                 self.assertEqual([line for line in errors(run).splitlines() if "skipped" in line], skipped)
                 self.assertEqual(len(errors(run).splitlines()), len(skipped) + len(files))
                 enc = self.file("enc/tree")
                 self.assertEqual(sorted(os.path.relpath(os.path.join(d, f), enc) for d, _, names in os.walk(enc)
                                         for f in names), sorted(files))
-                run = self.crypt("decrypt-file", "-r", "-O", self.file("dec"), enc)
+                run = self.crypt("decrypt-file", "-f", "-r", "-O", self.file("dec"), enc)
                 self.assertEqual(run.returncode, 0, errors(run))
                 for name, content in files.items():
                     self.assertEqual(self.content(self.file("dec/tree/" + name)), content, name)

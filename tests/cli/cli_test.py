@@ -31,6 +31,7 @@ RUNNER_REQUESTED = "--runner" in sys.argv
 KEY = "correct horse"
 
 EXIT_INPUT, EXIT_OUTPUT, EXIT_KEY_CHECK, EXIT_NO_KEY, EXIT_USAGE, EXIT_BAD_TEXT, EXIT_WRITE = 1, 2, 3, 4, 64, 65, 74
+EXIT_NO_INPUT, EXIT_EXISTS = 66, 73
 
 
 def no_such_file():
@@ -87,7 +88,7 @@ class Checksums(Workspace):
     def test_file_checksum_and_unreadable_file(self):
         content = bytes(range(256)) * 300
         path = self.file("data", content)
-        run = sorvane("checksum-file", tool_path(path))
+        run = sorvane("checksum-file", "--bare", tool_path(path))
         self.assertEqual(run.stdout.decode().strip(), hashlib.sha256(content).hexdigest().upper())
         missing = sorvane("checksum-file", tool_path(path + ".missing"))
         self.assertEqual((missing.returncode, missing.stdout), (EXIT_INPUT, b""))
@@ -255,17 +256,17 @@ class KeyFiles(Workspace):
         for name, path in (("missing", self.file("missing")), ("folder", self.dir)):
             with self.subTest(name):
                 run = sorvane("--key-file", tool_path(path), "encrypt-string", "x")
-                self.assertEqual((run.returncode, run.stdout), (EXIT_USAGE, b""))
-                self.assertIn(b"key file", run.stderr)
+                self.assertEqual((run.returncode, run.stdout), (EXIT_NO_INPUT, b""))
+                self.assertIn(b"key file " + tool_path(path).encode() + b": ", run.stderr)
 
 
 class Files(Workspace):
     def test_round_trip_and_result_codes(self):
         plain = self.file("plain.txt", b"The quick brown fox\n" * 1000 + b"tail")
         encrypted, decrypted = self.file("out/enc.bin"), self.file("dec.txt")
-        run = sorvane("--key-env", "SK", "encrypt-file", tool_path(plain), tool_path(encrypted))
+        run = sorvane("-v", "--key-env", "SK", "encrypt-file", tool_path(plain), tool_path(encrypted))
         self.assertEqual((run.returncode, run.stderr.strip()), (0, b"0 = Successfully encrypted"))
-        run = sorvane("--key-env", "SK", "decrypt-file", tool_path(encrypted), tool_path(decrypted))
+        run = sorvane("-v", "--key-env", "SK", "decrypt-file", tool_path(encrypted), tool_path(decrypted))
         self.assertEqual((run.returncode, run.stderr.strip()), (0, b"0 = Successfully decrypted"))
         with open(plain, "rb") as a, open(decrypted, "rb") as b:
             self.assertEqual(a.read(), b.read())
@@ -285,13 +286,13 @@ class Files(Workspace):
         ]
         for name, (command, source, target), key, status, text in failures:
             with self.subTest(name):
-                run = sorvane("--key-env", "SK", command, tool_path(source), tool_path(target), env_key=key)
+                run = sorvane("-f", "--key-env", "SK", command, tool_path(source), tool_path(target), env_key=key)
                 self.assertEqual((run.returncode, run.stderr.decode().strip()), (status, text))
 
     def test_wipe_removes_the_file_and_reports_a_missing_one(self):
         victim = self.file("victim", b"secret" * 10000)
-        run = sorvane("wipe-file", tool_path(victim))
-        self.assertEqual((run.returncode, run.stderr.strip()), (0, b"0 = Successfully wiped"))
+        run = sorvane("-v", "wipe-file", tool_path(victim))
+        self.assertEqual((run.returncode, run.stderr.splitlines()[-1]), (0, b"0 = Successfully wiped"))
         self.assertFalse(os.path.exists(victim))
         run = sorvane("wipe-file", tool_path(victim))
         self.assertEqual((run.returncode, run.stderr.decode().strip()),
@@ -338,7 +339,7 @@ class Links(Workspace):
             for args in (["--kdf-cost=10", "encrypt-file", plain], ["--legacy", "encrypt-file", plain],
                          ["decrypt-file", sealed], ["decrypt-file", legacy], ["--kdf-cost=10", "reencrypt", legacy]):
                 with self.subTest(args=args[-2:], link_to=link_to):
-                    run = sorvane("--key-env", "SK", *args[:-1], tool_path(args[-1]), tool_path(link))
+                    run = sorvane("-f", "--key-env", "SK", *args[:-1], tool_path(args[-1]), tool_path(link))
                     self.assertEqual(run.returncode, EXIT_OUTPUT, run.stderr)
                     self.assertRegex(run.stderr.decode(), r"^-2 = Unable to open output file: .*link: Is a "
                                                           r"(symbolic )?link\r?\n$")
@@ -390,7 +391,7 @@ class PosixFiles(Workspace):
                 if decoy:
                     with open(folder + decoy, "wb") as f:
                         f.write(b"decoy")
-                run = sorvane("checksum-file", "--", real)
+                run = sorvane("checksum-file", "--bare", "--", real)
                 self.assertEqual(run.stdout.decode().strip(), hashlib.sha256(b"real").hexdigest().upper())
                 run = sorvane("--key-env", "SK", "encrypt-file", "--", real, real + b".enc")
                 self.assertEqual(run.returncode, 0, run.stderr)
@@ -415,7 +416,7 @@ class PosixFiles(Workspace):
         ]
         for name, source, options, status in cases:
             with self.subTest(name):
-                run = sorvane("--key-env", "SK", "encrypt-file", *source, out, **options)
+                run = sorvane("-f", "--key-env", "SK", "encrypt-file", *source, out, **options)
                 self.assertEqual(run.returncode, status, run.stderr)
                 with open(out, "rb") as f:
                     self.assertEqual(f.read(), b"keep\n")
@@ -436,7 +437,7 @@ class PosixFiles(Workspace):
             with self.subTest(signal=number.name, seed=seed):
                 with open(out, "wb") as f:
                     f.write(b"old")
-                process = subprocess.Popen(tool_command("--legacy", "--key-env", "SK", "encrypt-file", plain, out),
+                process = subprocess.Popen(tool_command("-f", "--legacy", "--key-env", "SK", "encrypt-file", plain, out),
                                            env=dict(os.environ, SK=KEY), stderr=subprocess.DEVNULL)
                 time.sleep(chance.uniform(0, duration * 1.2))
                 process.send_signal(number)
@@ -480,7 +481,8 @@ class Usage(unittest.TestCase):
         cases = [
             ([], "no command"),
             (["frobnicate"], "unknown command"),
-            (["encrypt-file", "only-one"], "takes 2 operands"),
+            (["decrypt-file", "only-one"], "decrypt-file only-one needs OUT"),
+            (["encrypt-file", "a", "b", "c"], "takes 2 operands"),
             (["--key", "k", "encrypt-string", "x"], "not taken from the command line"),
             (["--key-env", "SK", "checksum-string", "x"], "--key-env does not apply to checksum-string"),
             (["--key-env", "SORVANE_SURELY_UNSET", "encrypt-string", "x"], "is not set"),
@@ -521,11 +523,13 @@ class TerminalSession:
             self.seen += os.read(self.terminal, 65536)
         return bool(ready)
 
-    def wait_for(self, text):
+    def wait_for(self, text, start=0):
+        """Waits for text past `start` in what the tool wrote; returns where it ends."""
         deadline = time.monotonic() + 20
-        while text not in self.seen:
+        while self.seen.find(text, start) < 0:
             if time.monotonic() > deadline or (not self.read(1) and self.process.poll() is not None):
                 raise AssertionError(f"no {text!r} in {self.seen!r}")
+        return self.seen.find(text, start) + len(text)
 
     def finish(self):
         """The exit status, once all the tool wrote is read."""
@@ -562,26 +566,30 @@ class Terminal(Workspace):
         expected = sorvane("--legacy", "--key-env", "SK", "encrypt-string", "typed", env_key="typed secret").stdout
         self.assertIn(expected.strip(), session.seen)
 
-    def test_a_key_typed_to_encrypt_is_asked_twice(self):
+    def test_a_key_typed_to_encrypt_is_asked_twice_and_again_when_they_differ(self):
         plain = self.file("plain", b"plain")
         encrypted = sorvane("--legacy", "--key-env", "SK", "encrypt-string", "x", env_key="one").stdout.strip()
-        # (command, keys typed, exit status, text expected on the terminal)
+        # (command, keys typed in turn at Key: and Repeat key:, exit status, text expected on the terminal)
         cases = [
             (["--legacy", "encrypt-string", "x"], [b"one", b"one"], 0, encrypted),
-            (["encrypt-file", plain, self.file("out")], [b"one", b"two"], EXIT_USAGE,
-             b"the two keys typed differ; nothing was encrypted"),
-            (["--suffix", "encrypt-file", plain], [b"one", b""], EXIT_USAGE, b"the two keys typed differ"),
+            (["--legacy", "encrypt-string", "x"], [b"one", b"two", b"one", b"one"], 0,
+             b"the two keys typed differ; type them again"),
+            (["--legacy", "encrypt-string", "x"], [b"two", b"one", b"on", b"one", b"one", b"one"], 0, encrypted),
+            (["encrypt-file", plain, self.file("out")], [b"one", b"two"] * 3, EXIT_USAGE,
+             b"the two keys typed differ, 3 times; nothing was encrypted"),
+            (["--suffix", "encrypt-file", plain], [b"one", b""] * 3, EXIT_USAGE, b"the two keys typed differ"),
             (["decrypt-string", encrypted.decode()], [b"one"], 0, b"\r\nx\r\n"),
         ]
         for args, keys, status, expected in cases:
             with self.subTest(args=args[:2], keys=keys):
                 session = self.session(*args)
-                for prompt, key in zip((b"Key: ", b"Repeat key: "), keys):
-                    session.wait_for(prompt)
+                position = 0
+                for prompt, key in zip((b"Key: ", b"Repeat key: ") * 3, keys):
+                    position = session.wait_for(prompt, position)
                     os.write(session.terminal, key + b"\n")
                 self.assertEqual(session.finish(), status, session.seen)
                 self.assertIn(expected, session.seen)
-                self.assertEqual(session.seen.count(b"Repeat key: "), len(keys) - 1)
+                self.assertEqual(session.seen.count(b"Repeat key: "), len(keys) // 2)
         self.assertEqual(sorted(os.listdir(self.dir)), ["plain"], "a refused key wrote something")
 
     def test_echo_comes_back_when_the_prompt_is_interrupted(self):
@@ -610,7 +618,7 @@ class Terminal(Workspace):
         return names
 
     def run_until_the_bar_shows(self, *args, size=128 << 20, files=1, out=()):
-        session = self.session("--key-env", "SK", *args, *self.sparse_files(files, size), *out)
+        session = self.session("-v", "--key-env", "SK", *args, *self.sparse_files(files, size), *out)
         # Pauses stretch the run until the bar appears, however fast the machine: between
         # them the tool runs for short slices, each far less than the whole file takes.
         while session.process.poll() is None and b"%" not in session.seen:

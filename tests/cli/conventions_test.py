@@ -34,6 +34,34 @@ class OptionForms(Workspace):
                 run = sorvane("--legacy", *form, "encrypt-string", "x")
                 self.assertEqual((run.returncode, run.stdout), (0, reference), run.stderr)
 
+    def test_short_options_bundle_and_take_their_value_attached_as_getopt_reads_them(self):
+        plain = self.file("plain", b"getopt")
+        out = self.file("out")
+        # (arguments, the output they write)
+        cases = [
+            (["-fv", "-o" + out, "encrypt-file", plain], out),
+            (["-vfo", out, "encrypt-file", plain], out),
+            (["-rfj2", "-O" + self.file("dir"), "encrypt-file", plain], self.file("dir/plain")),
+            (["-fj", "2", "--output-dir=" + self.file("dir2"), "encrypt-file", plain], self.file("dir2/plain")),
+            (["-f", "--", "encrypt-file", plain, out], out),
+        ]
+        for args, written in cases:
+            with self.subTest(args=args[:2]):
+                run = sorvane("--key-env", "SK", "--kdf-cost=10", *[tool_path(a) if a.startswith(self.dir) else a
+                                                                     for a in args])
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertTrue(os.path.exists(written))
+                os.remove(written)
+        for args, message in ((["-fx", "wipe-file", plain], "unknown option -x"),
+                              (["encrypt-file", plain, "-o"], "-o needs a value"),
+                              (["-qv=1", "wipe-file", plain], "unknown option -="),
+                              (["--verbose=yes", "wipe-file", plain], "--verbose takes no value")):
+            with self.subTest(args=args):
+                run = sorvane(*args)
+                self.assertEqual(run.returncode, EXIT_USAGE)
+                self.assertIn(message, errors(run))
+        self.assertTrue(os.path.exists(plain))
+
     def test_options_that_do_not_apply_are_refused_before_anything_is_done(self):
         data = self.file("data", b"data")
         out = self.file("out")
@@ -88,19 +116,118 @@ class Help(unittest.TestCase):
 
 
 class Quiet(Workspace):
-    def test_quiet_drops_success_lines_only(self):
+    def test_success_is_silent_unless_verbose_and_failures_always_speak(self):
         plain = self.file("plain", b"p" * 1000)
-        encrypted = self.file("encrypted")
-        for args in (["encrypt-file", plain, encrypted], ["decrypt-file", encrypted, self.file("back")]):
-            with self.subTest(command=args[0]):
-                run = sorvane("-q", "--key-env", "SK", args[0], *map(tool_path, args[1:]))
-                self.assertEqual((run.returncode, run.stdout, run.stderr), (0, b"", b""))
+        encrypted, back = self.file("encrypted"), self.file("back")
+        # (arguments, what standard error holds with -v)
+        cases = [
+            (["--key-env=SK", "-f", "encrypt-file", plain, encrypted], "0 = Successfully encrypted\n"),
+            (["--key-env=SK", "-f", "decrypt-file", encrypted, back], "0 = Successfully decrypted\n"),
+            (["--key-env=SK", "-f", "--suffix", "encrypt-file", plain],
+             f"0 = Successfully encrypted: {tool_path(plain)}\n"),
+            (["wipe-file", encrypted], "".join(f"sorvane: wipe-file: {tool_path(encrypted)}: pass {n}/3 done\n"
+                                               for n in (1, 2, 3)) + "0 = Successfully wiped\n"),
+        ]
+        for args, verbose_line in cases:
+            for flags, expected in (([], ""), (["-q"], ""), (["-v"], verbose_line)):
+                with self.subTest(args=args[:3], flags=flags):
+                    if not os.path.exists(encrypted):
+                        sorvane("--key-env", "SK", "encrypt-file", tool_path(plain), tool_path(encrypted))
+                    run = sorvane(*flags, *[tool_path(a) if a.startswith(self.dir) else a for a in args])
+                    self.assertEqual((run.returncode, run.stdout, errors(run)), (0, b"", expected))
         run = sorvane("--quiet", "--key-env", "SK", "decrypt-file", tool_path(plain), tool_path(self.file("x")))
         self.assertEqual(run.returncode, cli_test.EXIT_KEY_CHECK)
-        self.assertIn(b"-3 = Invalid key", run.stderr)
-        run = sorvane("wipe-file", "--quiet", tool_path(encrypted))
+        self.assertIn(f"-3 = Invalid key / File is not encrypted: {tool_path(plain)}", errors(run))
+
+
+class Outputs(Workspace):
+    def test_one_operand_names_its_output_by_the_suffix(self):
+        plain = self.file("notes.txt", b"one operand")
+        run = sorvane("--key-env", "SK", "--kdf-cost=10", "encrypt-file", tool_path(plain))
         self.assertEqual((run.returncode, run.stderr), (0, b""))
-        self.assertFalse(os.path.exists(encrypted))
+        os.rename(plain, plain + ".kept")
+        run = sorvane("--key-env", "SK", "decrypt-file", tool_path(plain + ".sorv"))
+        self.assertEqual((run.returncode, run.stderr), (0, b""))
+        with open(plain, "rb") as f:
+            self.assertEqual(f.read(), b"one operand")
+        for args, message in ((["decrypt-file", plain], "decrypt-file " + tool_path(plain) + " needs OUT"),
+                              (["decrypt-file", self.file(".sorv")], "needs OUT"),
+                              (["encrypt-file", "-"], "encrypt-file - needs OUT")):
+            with self.subTest(args=args):
+                run = sorvane("--key-env", "SK", *[tool_path(a) if a.startswith(self.dir) else a for a in args])
+                self.assertEqual(run.returncode, EXIT_USAGE)
+                self.assertIn(message, errors(run))
+        self.assertEqual(sorted(os.listdir(self.dir)), ["notes.txt", "notes.txt.kept", "notes.txt.sorv"])
+
+    def test_an_existing_output_is_refused_unless_forced(self):
+        plain = self.file("a.txt", b"new plaintext")
+        sealed = self.file("a.txt.sorv")
+        legacy = self.file("legacy")
+        for form in (["--kdf-cost=10"], ["--legacy"]):
+            self.assertEqual(sorvane("--key-env", "SK", *form, "encrypt-file", tool_path(plain),
+                                     tool_path(legacy if form == ["--legacy"] else sealed)).returncode, 0)
+        os.mkdir(self.file("dir"))
+        # (arguments, the existing output they name; an output folder's is joined with "/")
+        cases = [
+            (["encrypt-file", "--kdf-cost=10", plain, self.file("out")], self.file("out")),
+            (["encrypt-file", "--kdf-cost=10", plain, "-o", self.file("out")], self.file("out")),
+            (["encrypt-file", "--kdf-cost=10", plain], sealed),
+            (["decrypt-file", sealed], plain),
+            (["decrypt-file", "--suffix", sealed], plain),
+            (["encrypt-file", "--kdf-cost=10", "-O", self.file("dir"), plain], os.path.join(self.file("dir"), "a.txt")),
+            (["reencrypt", "--kdf-cost=10", legacy, self.file("out")], self.file("out")),
+        ]
+        for args, existing in cases:
+            with self.subTest(args=args[:2]):
+                with open(existing, "wb") as f:
+                    f.write(b"keep me")
+                named = [tool_path(a) if a.startswith(self.dir) else a for a in args]
+                run = sorvane("--key-env", "SK", *named)
+                self.assertEqual(run.returncode, cli_test.EXIT_EXISTS, run.stderr)
+                shown = tool_path(self.file("dir")) + "/a.txt" if "-O" in args else tool_path(existing)
+                self.assertIn(f"sorvane: {args[0]}: {shown}: Exists already; -f (--force) replaces it", errors(run))
+                with open(existing, "rb") as f:
+                    self.assertEqual(f.read(), b"keep me")
+                run = sorvane("--key-env", "SK", "-f", *named)
+                self.assertEqual((run.returncode, run.stderr), (0, b""))
+                with open(existing, "rb") as f:
+                    self.assertNotEqual(f.read(), b"keep me")
+                with open(sealed, "rb") as f:
+                    self.assertEqual(f.read(8), b"SORVANE\x1a")
+
+    @unittest.skipIf(RUNNER_REQUESTED, "POSIX permissions")
+    def test_a_decrypted_file_keeps_the_mode_it_replaces_or_gets_the_umasks(self):
+        plain = self.file("p", b"modes")
+        sealed = self.file("p.sorv")
+        self.assertEqual(sorvane("--key-env", "SK", "--kdf-cost=10", "encrypt-file", plain).returncode, 0)
+        self.assertEqual(os.stat(sealed).st_mode & 0o777, 0o600)
+        os.remove(plain)
+        # (umask, mode of an existing output or None, mode the decrypted file gets)
+        cases = [(0o022, None, 0o644), (0o077, None, 0o600), (0o022, 0o640, 0o640), (0o077, 0o604, 0o604)]
+        for umask, existing, expected in cases:
+            with self.subTest(umask=oct(umask), existing=existing and oct(existing)):
+                if existing is not None:
+                    with open(plain, "wb") as f:
+                        f.write(b"old")
+                    os.chmod(plain, existing)
+                run = sorvane("--key-env", "SK", "-f", "decrypt-file", sealed, preexec_fn=lambda: os.umask(umask))
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertEqual(os.stat(plain).st_mode & 0o777, expected)
+                os.remove(plain)
+
+
+@unittest.skipIf(RUNNER_REQUESTED, "POSIX permissions")
+class KeyFiles(Workspace):
+    def test_a_key_file_others_may_read_is_warned_of(self):
+        for mode, warned in ((0o600, False), (0o400, False), (0o640, True), (0o604, True)):
+            with self.subTest(mode=oct(mode)):
+                key_file = self.file("key", KEY.encode())
+                os.chmod(key_file, mode)
+                run = sorvane("--legacy", "--key-file", key_file, "encrypt-string", "x")
+                self.assertEqual(run.returncode, 0, run.stderr)
+                warning = f"sorvane: WARNING: key file {key_file} can be read by other users"
+                self.assertEqual(warning in errors(run), warned, errors(run))
+                os.remove(key_file)
 
 
 def sha256sum(*args, cwd):
@@ -129,19 +256,78 @@ class Sha256sumLists(Workspace):
         self.assertEqual((check.returncode, check.stderr), (0, b""))
         self.assertEqual(check.stdout.count(b": OK\n"), len(names))
 
-    def test_one_file_keeps_the_controls_digest_unless_asked(self):
+    def test_one_file_gives_a_sha256sum_line_unless_bare(self):
         path = self.file("one", b"abc")
         digest = hashlib.sha256(b"abc")
         cases = [
-            ([], digest.hexdigest().upper().encode() + b"\n"),
+            ([], digest.hexdigest().encode() + b"  one\n"),
             (["--sha256sum"], digest.hexdigest().encode() + b"  one\n"),
+            (["--tag"], b"SHA256 (one) = " + digest.hexdigest().encode() + b"\n"),
+            (["--bare"], digest.hexdigest().upper().encode() + b"\n"),
             (["--bytes"], digest.digest()),
+            (["--bare", "--bytes"], digest.digest()),
         ]
         for options, expected in cases:
             with self.subTest(options=options):
                 run = sorvane("checksum-file", *options, "one", cwd=self.dir)
                 self.assertEqual((run.returncode, run.stdout), (0, expected), run.stderr)
         self.assertEqual(os.path.basename(path), "one")
+
+    def test_every_form_matches_sha256sum_both_ways(self):
+        names = self.make_files()
+        for form in ([], ["--tag"]):
+            for files in (names[:1], names, names[-1:]):
+                with self.subTest(form=form, files=files):
+                    ours = sorvane("checksum-file", *form, *files, cwd=self.dir)
+                    theirs = sha256sum(*form, *files, cwd=self.dir)
+                    self.assertEqual((ours.returncode, ours.stdout), (0, theirs.stdout), ours.stderr)
+                    self.file("OURS", ours.stdout)
+                    self.file("THEIRS", theirs.stdout)
+                    check = sha256sum("-c", "OURS", cwd=self.dir)
+                    self.assertEqual((check.returncode, check.stderr), (0, b""))
+                    ours_check = sorvane("checksum-file", "-c", "THEIRS", cwd=self.dir)
+                    self.assertEqual((ours_check.returncode, ours_check.stdout), (0, check.stdout))
+        for operands in ([], ["-"], ["plain.txt", "-"]):
+            with self.subTest(standard_input=operands):
+                ours = sorvane("checksum-file", *operands, stdin=b"from a pipe", cwd=self.dir)
+                theirs = subprocess.run(["sha256sum", *operands], input=b"from a pipe", cwd=self.dir,
+                                        stdout=subprocess.PIPE)
+                self.assertEqual((ours.returncode, ours.stdout), (0, theirs.stdout), ours.stderr)
+        if not cli_test.RUNNER:
+            folder = os.open(self.dir, os.O_RDONLY)  # standard input that cannot be read
+            self.addCleanup(os.close, folder)
+            run = subprocess.run([cli_test.TOOL, "checksum-file", "-", "plain.txt"], stdin=folder, cwd=self.dir,
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+            self.assertEqual((run.returncode, run.stdout), (EXIT_INPUT, sha256sum("plain.txt", cwd=self.dir).stdout))
+            self.assertEqual(errors(run), "-1 = Unable to open input file: standard input: Is a directory\n")
+
+    def test_check_options_answer_as_sha256sums(self):
+        self.file("a", b"a")
+        self.file("b", b"b")
+        listed = sha256sum("a", "b", cwd=self.dir).stdout + sha256sum("--tag", "a", cwd=self.dir).stdout
+        gone = hashlib.sha256(b"gone").hexdigest().encode() + b"  gone\n"
+        lists = {
+            "mixed": listed + b"junk\n" + gone + hashlib.sha256(b"x").hexdigest().encode() + b"  a\n",
+            "improper only": listed + b"junk\n",
+            "missing only": gone,
+            "good": listed,
+        }
+        options = [[], ["--status"], ["--strict"], ["--warn"], ["-w"], ["--quiet"], ["--ignore-missing"]]
+        for name, content in lists.items():
+            self.file("LIST", content)
+            for option in options:
+                with self.subTest(list=name, option=option):
+                    theirs = sha256sum("-c", *option, "LIST", cwd=self.dir)
+                    ours = sorvane("checksum-file", "-c", *option, "LIST", cwd=self.dir)
+                    self.assertEqual((ours.returncode, ours.stdout), (theirs.returncode, theirs.stdout), ours.stderr)
+                    their_lines = theirs.stderr.decode().replace("sha256sum:", "sorvane:").replace(
+                        "No such file or directory", no_such_file()).splitlines()
+                    self.assertEqual(sorted(errors(ours).splitlines()), sorted(their_lines))
+        for option in ("--status", "--strict", "--warn", "--ignore-missing"):
+            with self.subTest(without_check=option):
+                run = sorvane("checksum-file", option, "a", cwd=self.dir)
+                self.assertEqual(run.returncode, EXIT_USAGE)
+                self.assertIn("go with --check", errors(run))
 
     def test_check_reads_sha256sum_output_and_answers_as_it_does(self):
         names = self.make_files()
@@ -302,20 +488,43 @@ class SeveralFiles(Workspace):
     def test_wipe_goes_on_past_a_bad_file_and_says_it_failed(self):
         first, second = self.file("first", b"1" * 5000), self.file("second", b"2" * 5000)
         missing = self.file("missing")
-        run = sorvane("wipe-file", *map(tool_path, (first, missing, second)))
+        run = sorvane("wipe-file", "--verbose", *map(tool_path, (first, missing, second)))
         self.assertEqual(run.returncode, EXIT_INPUT)
         self.assertFalse(os.path.exists(first) or os.path.exists(second))
-        self.assertEqual(errors(run).splitlines(), [
+        self.assertEqual([line for line in errors(run).splitlines() if ": pass " not in line], [
             "0 = Successfully wiped: " + tool_path(first),
             f"-1 = Unable to open input file: {tool_path(missing)}: {no_such_file()}",
             "0 = Successfully wiped: " + tool_path(second),
         ])
 
 
+@unittest.skipIf(RUNNER_REQUESTED, "POSIX permissions")
+class WipeReadOnly(Workspace):
+    def test_force_wipes_a_read_only_file_as_shred_does(self):
+        as_someone = {}
+        if os.geteuid() == 0:  # root writes any file; nobody does not
+            os.chmod(self.dir, 0o777)
+            as_someone = {"preexec_fn": lambda: os.setuid(65534)}
+        for force, status in (([], EXIT_INPUT), (["-f"], 0), (["--force"], 0)):
+            with self.subTest(force=force):
+                victim = self.file("read-only", b"secret")
+                if as_someone:
+                    os.chown(victim, 65534, 65534)
+                os.chmod(victim, 0o444)
+                run = sorvane("wipe-file", *force, victim, **as_someone)
+                self.assertEqual(run.returncode, status, run.stderr)
+                self.assertEqual(os.path.exists(victim), status != 0)
+                if status:
+                    self.assertIn(f"-1 = Unable to open input file: {victim}: Permission denied", errors(run))
+                    os.remove(victim)
+
+
 class ManPage(unittest.TestCase):
-    """docs/sorvane.1 and --help name the same commands, options and version."""
+    """docs/sorvane.1 and --help name the same commands, options, version and exit statuses, and
+    docs/cli.md the same exit statuses."""
 
     MAN_PAGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "sorvane.1")
+    USER_GUIDE = os.path.join(os.path.dirname(MAN_PAGE), "cli.md")
 
     @staticmethod
     def help_labels(text, heading):
@@ -335,8 +544,11 @@ class ManPage(unittest.TestCase):
             source = f.read()
         self.assertEqual(self.man_labels(source, "COMMANDS"), self.help_labels(text, "Commands:"))
         self.assertEqual(self.man_labels(source, "OPTIONS"), self.help_labels(text, "Options"))
-        statuses = {int(n) for n in re.findall(r"(\d+) [a-z]", text.split("Exit status:", 1)[1])}
+        statuses = {int(n) for n in re.findall(r"(?m)^  (\d+) ", text.split("Exit status", 1)[1])}
         self.assertEqual({int(n) for n in self.man_labels(source, "EXIT STATUS")}, statuses)
+        with open(self.USER_GUIDE, encoding="utf-8") as f:
+            table = f.read().split("| Exit | Meaning |\n", 1)[1].split("\n\n", 1)[0]
+        self.assertEqual({int(n) for n in re.findall(r"(?m)^\| (\d+) \|", table)}, statuses)
         version = sorvane("--version").stdout.decode().split()[1]
         self.assertIn(f'"Sorvane {version}"', source.splitlines()[0])
 
@@ -345,7 +557,7 @@ class ManPage(unittest.TestCase):
         help_text = " ".join(sorvane("--help").stdout.decode().split())
         with open(self.MAN_PAGE, encoding="utf-8") as f:
             man_status = " ".join(f.read().split(".B 2\n", 1)[1].split(".TP", 1)[0].split()).replace("\\-", "-")
-        help_status = help_text.split("Exit status:", 1)[1].split("; 3 ", 1)[0]
+        help_status = help_text.split("Exit status", 1)[1].split(" 3 wrong key", 1)[0]
         for text in (help_status, man_status):
             with self.subTest(text=text):
                 self.assertNotIn("not wiped", text)
@@ -378,7 +590,8 @@ class Completion(Workspace):
             (["h"], {"help"}),
             (["help", "wi"], {"wipe-file"}),
             (["encrypt-file", "--"], {"--key-env", "--key-file", "--legacy", "--kdf-cost", "--output", "--quiet",
-                                      "--suffix", "--output-dir", "--recursive", "--jobs", "--help"}),
+                                      "--verbose", "--force", "--suffix", "--output-dir", "--recursive", "--jobs",
+                                      "--help"}),
             (["encrypt-file", "-O", "rep"], set()),  # folders only
             (["encrypt-file", "--output-dir", "ou"], {"outbox"}),
             (["encrypt-file", "-O", "out", "rep"], {"report.pdf"}),

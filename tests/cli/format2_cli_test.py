@@ -43,7 +43,7 @@ class Files(Workspace):
 
     def encrypt(self, form, plain, source, target):
         out = self.file("sealed")
-        run = keyed(*form, "encrypt-file", tool_path(plain) if source == "file" else "-",
+        run = keyed("-fv", *form, "encrypt-file", tool_path(plain) if source == "file" else "-",
                     tool_path(out) if target == "file" else "-", stdin=self.read(plain) if source == "-" else b"")
         self.assertEqual(run.returncode, 0, run.stderr)
         if target == "file":
@@ -53,7 +53,7 @@ class Files(Workspace):
 
     def decrypt(self, sealed, source, target):
         encrypted, out = self.file("to-open", sealed), self.file("opened")
-        run = keyed("decrypt-file", tool_path(encrypted) if source == "file" else "-",
+        run = keyed("-f", "decrypt-file", tool_path(encrypted) if source == "file" else "-",
                     tool_path(out) if target == "file" else "-", stdin=sealed if source == "-" else b"")
         self.assertEqual(run.returncode, 0, run.stderr)
         return self.read(out) if target == "file" else run.stdout
@@ -218,7 +218,7 @@ class Reencrypt(Workspace):
     def legacy_file(self, content=b"legacy content\n" * 5000):
         plain = self.file("plain", content)
         legacy = self.file("old.enc")
-        self.assertEqual(keyed("--legacy", "encrypt-file", tool_path(plain), tool_path(legacy)).returncode, 0)
+        self.assertEqual(keyed("-f", "--legacy", "encrypt-file", tool_path(plain), tool_path(legacy)).returncode, 0)
         return legacy, content
 
     def content(self, path):
@@ -236,7 +236,7 @@ class Reencrypt(Workspace):
                     legacy, content = self.legacy_file()
                     before = self.content(legacy)
                     out = [tool_path(self.file(target))] if target else []
-                    run = keyed(CHEAP, command, tool_path(legacy), *out)
+                    run = keyed("-fv", CHEAP, command, tool_path(legacy), *out)
                     self.assertEqual((run.returncode, run.stderr.strip()), (0, b"0 = Successfully upgraded"))
                     result = self.file(target) if target else legacy
                     self.assertEqual(self.content(result)[:8], MAGIC)
@@ -262,7 +262,7 @@ class Reencrypt(Workspace):
         files = {path: self.content(path) for path in (legacy, sealed, plain)}
         for name, operands, key, status, message in cases:
             with self.subTest(name):
-                run = keyed(CHEAP, "reencrypt", *map(tool_path, operands), env_key=key)
+                run = keyed("-v", CHEAP, "reencrypt", *map(tool_path, operands), env_key=key)
                 self.assertEqual(run.returncode, status, run.stderr)
                 self.assertIn(message, errors(run))
                 self.assertEqual({path: self.content(path) for path in files}, files)
@@ -303,7 +303,7 @@ class Refusals(Workspace):
             (["--legacy", "reencrypt", data], "--legacy does not apply to reencrypt"),
             (["--bytes", "encrypt-string", "x"], "--bytes goes with --legacy"),
             (["encrypt-file", data, "out", "-o", "other"], "give OUT or --output, not both"),
-            (["decrypt-file", data], "decrypt-file takes 2 operands"),
+            (["decrypt-file", data], "needs OUT: only a name ending in .sorv gives one"),
             (["reencrypt", "-"], "reencrypt - needs OUT"),
             (["-o", "x", "wipe-file", data], "--output does not apply to wipe-file"),
         ]
@@ -374,7 +374,7 @@ class ExactBytes(Workspace):
         for name, sealing, opening, status in cases if not RUNNER_REQUESTED else cases[:1] + cases[2:3]:
             with self.subTest(name):
                 sealed = self.file("sealed")
-                run = sorvane(CHEAP, "--key-file", self.key_file("sealing", sealing), "encrypt-file",
+                run = sorvane("-f", CHEAP, "--key-file", self.key_file("sealing", sealing), "encrypt-file",
                               tool_path(plain), tool_path(sealed))
                 self.assertEqual(run.returncode, 0, run.stderr)
                 run = sorvane("--key-file", self.key_file("opening", opening), "decrypt-file", tool_path(sealed),
