@@ -131,6 +131,14 @@ std::optional<File> open_checked(const NativePath& path, int flags, bool writabl
     return File(std::move(handle));
 }
 
+// Only the power-cut test's copy of the tool (tests/power_cut) renames its outputs
+// unflushed, to show that the test catches the loss.
+#ifdef SORVANE_RENAME_UNFLUSHED
+constexpr bool flush_before_rename = false;
+#else
+constexpr bool flush_before_rename = true;
+#endif
+
 void on_interrupt(int signal_number)
 {
     // unlink, rmdir and _exit are async-signal-safe.
@@ -373,7 +381,7 @@ bool PendingOutput::commit()
     State& s = *state_;
     if (s.replaced_input)
         s.keep_owner_and_permissions(*s.replaced_input);
-    if ((::fsync(s.temporary_fd) != 0 && !system_failure()) || !close_checked(s.temporary_fd))
+    if ((flush_before_rename && ::fsync(s.temporary_fd) != 0 && !system_failure()) || !close_checked(s.temporary_fd))
         return false;
     const int folder_fd = s.folder->fd();
     if (::renameat(folder_fd, s.temporary_name.c_str(), folder_fd, s.folder->entry().c_str()) != 0)
