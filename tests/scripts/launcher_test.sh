@@ -13,7 +13,7 @@ fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
 # arguments (or fails, when $work/break exists); both note each call in $work/calls.
 make_tree() {
   local tree=$work/tree
-  rm -rf "$tree" "$work/bin" "$work/calls" "$work/break"
+  rm -rf "$tree" "${work:?}/bin" "$work/calls" "$work/break"
   mkdir -p "$tree/scripts" "$tree/cli" "$work/bin"
   cp "$root/scripts/sorvane" "$tree/scripts/"
   printf '#!/bin/sh\necho setup >>"%s/calls"\necho "setup: all packages present"\n' "$work" >"$tree/scripts/setup"
