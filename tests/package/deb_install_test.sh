@@ -43,14 +43,13 @@ completed=$(env -i PATH=/usr/bin:/bin bash -c \
   'source /usr/share/bash-completion/completions/sorvane; COMP_WORDS=(sorvane enc); COMP_CWORD=1
    _sorvane; printf "%s\n" "${COMPREPLY[@]}"' | sort)
 [ "$completed" = $'encrypt-file\nencrypt-string' ] || fail "bash completion of 'sorvane enc': $completed"
-# fish finds its completion in the vendor folder by itself; zsh's is read at least.
-if command -v fish >/dev/null; then
-  completed=$(env -i PATH=/usr/bin:/bin HOME="$work" fish -c "complete -C 'sorvane enc'" | sort)
-  [ "$completed" = $'encrypt-file\nencrypt-string' ] || fail "fish completion of 'sorvane enc': $completed"
-fi
-if command -v zsh >/dev/null; then
-  zsh -n /usr/share/zsh/vendor-completions/_sorvane || fail "zsh completion syntax"
-fi
+# fish and zsh find theirs by themselves in the vendor folders; zsh's compadd, which
+# needs a live completion, is stood in for by one that prints the candidates.
+completed=$(env -i PATH=/usr/bin:/bin HOME="$work" fish -c "complete -C 'sorvane enc'" | sort)
+[ "$completed" = $'encrypt-file\nencrypt-string' ] || fail "fish completion of 'sorvane enc': $completed"
+completed=$(env -i PATH=/usr/bin:/bin zsh -f -c 'compadd() { [[ $1 == -a ]] && print -rl -- ${(P)2} }
+  autoload -Uz _sorvane; words=(sorvane enc); CURRENT=2; PREFIX=enc; _sorvane' | grep '^enc' | sort)
+[ "$completed" = $'encrypt-file\nencrypt-string' ] || fail "zsh completion of 'sorvane enc': $completed"
 
 dpkg --purge sorvane >/dev/null || fail "dpkg --purge"
 installed=0
