@@ -582,30 +582,64 @@ class Completion(Workspace):
         self.assertEqual(run.stderr, b"")
         return set(run.stdout.decode().split())
 
-    def test_commands_options_and_files_complete(self):
+    # The same words complete alike in bash, zsh and fish.
+    CASES = [
+        (["ch"], {"checksum-string", "checksum-file"}),
+        (["h"], {"help"}),
+        (["help", "wi"], {"wipe-file"}),
+        (["encrypt-file", "--"], {"--key-env", "--key-file", "--legacy", "--kdf-cost", "--output", "--quiet",
+                                  "--verbose", "--force", "--suffix", "--output-dir", "--recursive", "--jobs",
+                                  "--help"}),
+        (["encrypt-file", "-O", "rep"], set()),  # folders only
+        (["encrypt-file", "--output-dir", "ou"], {"outbox"}),
+        (["encrypt-file", "-O", "out", "rep"], {"report.pdf"}),
+        (["checksum-string", "--"], {"--bytes", "--empty-digest", "--help"}),
+        (["--key-env", "SORVANE_"], {"SORVANE_K"}),
+        (["--key-env", "SORVANE_K", "encrypt-file", "rep"], {"report.pdf"}),
+        (["--key-env", "SORVANE_K", "reencrypt", "rep"], {"report.pdf"}),
+        (["encrypt-file", "-o", "rep"], {"report.pdf"}),
+        (["--kdf-cost", "1"], {"10", "11", "12", "13", "14", "15", "16", "17", "18"}),
+        (["checksum-string", "rep"], set()),
+    ]
+
+    def setUp(self):
+        super().setUp()
         self.file("report.pdf", b"")
         os.mkdir(self.file("outbox"))
-        cases = [
-            (["ch"], {"checksum-string", "checksum-file"}),
-            (["h"], {"help"}),
-            (["help", "wi"], {"wipe-file"}),
-            (["encrypt-file", "--"], {"--key-env", "--key-file", "--legacy", "--kdf-cost", "--output", "--quiet",
-                                      "--verbose", "--force", "--suffix", "--output-dir", "--recursive", "--jobs",
-                                      "--help"}),
-            (["encrypt-file", "-O", "rep"], set()),  # folders only
-            (["encrypt-file", "--output-dir", "ou"], {"outbox"}),
-            (["encrypt-file", "-O", "out", "rep"], {"report.pdf"}),
-            (["checksum-string", "--"], {"--bytes", "--empty-digest", "--help"}),
-            (["--key-env", "SORVANE_"], {"SORVANE_K"}),
-            (["--key-env", "SORVANE_K", "encrypt-file", "rep"], {"report.pdf"}),
-            (["--key-env", "SORVANE_K", "reencrypt", "rep"], {"report.pdf"}),
-            (["encrypt-file", "-o", "rep"], {"report.pdf"}),
-            (["--kdf-cost", "1"], {"10", "11", "12", "13", "14", "15", "16", "17", "18"}),
-            (["checksum-string", "rep"], set()),
-        ]
-        for words, expected in cases:
+
+    def test_commands_options_and_files_complete(self):
+        for words, expected in self.CASES:
             with self.subTest(words=words):
                 self.assertEqual(self.complete(*words), expected)
+
+    # zsh's completion builtins need a live line editor: these stand-ins give what they
+    # would offer for the word being completed, $PREFIX.
+    ZSH_STAND_INS = r'''
+        compadd() { [[ $1 == -a ]] && set -- ${(P)2} || shift; print -rl -- ${(M)@:#$PREFIX*} }
+        _files() { [[ $1 == -/ ]] && print -rl -- $PREFIX*(N/) || print -rl -- $PREFIX*(N) }
+        _parameters() { print -rl -- ${(k)parameters[(R)*export*]} | grep "^$PREFIX" }
+    '''
+
+    def complete_in(self, shell, *words):
+        script = os.path.join(os.path.dirname(self.SCRIPT), {"fish": "sorvane.fish", "zsh": "_sorvane"}[shell])
+        line = " ".join(["sorvane", *words])
+        if shell == "fish":
+            command = ["fish", "--no-config", "-c", f"source {script}; complete -C '{line}'"]
+        else:
+            command = ["zsh", "-f", "-c", self.ZSH_STAND_INS +
+                       'source "$0" >/dev/null; words=(sorvane "$@"); CURRENT=$#words; PREFIX=$words[-1]; _sorvane',
+                       script, *words]
+        env = dict(self.environment(), PATH=os.path.dirname(os.path.abspath(cli_test.TOOL)) + os.pathsep
+                   + os.environ["PATH"], XDG_CONFIG_HOME=self.dir, XDG_DATA_HOME=self.dir)
+        run = subprocess.run(command, cwd=self.dir, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+        self.assertEqual(run.stderr, b"")
+        return {candidate.split("\t")[0].rstrip("/") for candidate in run.stdout.decode().split("\n") if candidate}
+
+    def test_zsh_and_fish_complete_as_bash_does(self):
+        for shell in ("zsh", "fish"):
+            for words, expected in self.CASES:
+                with self.subTest(shell=shell, words=words):
+                    self.assertEqual(self.complete_in(shell, *words), expected)
 
 
 @unittest.skipIf(RUNNER_REQUESTED, "POSIX causes and limits")
