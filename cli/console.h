@@ -55,6 +55,13 @@ using InputFile = std::unique_ptr<std::FILE, FileCloser>;
 // so that other readers and writers go on undisturbed. Null when it cannot be opened.
 InputFile open_unlocked_for_reading(const std::string& name);
 
+using OutputFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// A new file for a secret, made only if no entry has the name (a link to one
+// included), readable and writable by its owner only on POSIX (on Windows it takes its
+// folder's permissions). Null, with errno set, when it cannot be made.
+OutputFile create_private_file(const std::string& name);
+
 // Folders, for walking them. Names are UTF-8 as on the command line (on POSIX simply
 // the bytes).
 bool is_folder_separator(char c);

@@ -153,6 +153,17 @@ InputFile open_unlocked_for_reading(const std::string& name)
     return file;
 }
 
+OutputFile create_private_file(const std::string& name)
+{
+    const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (descriptor < 0)
+        return nullptr;
+    OutputFile file(::fdopen(descriptor, "wb"));
+    if (!file)
+        ::close(descriptor);
+    return file;
+}
+
 bool is_folder_separator(char c) { return c == '/'; }
 
 namespace {

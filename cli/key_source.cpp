@@ -22,31 +22,6 @@ void drop_one_newline(std::string& text)
         text.pop_back();
 }
 
-// Reads into one buffer sized up front, so that growing leaves no copies of the key.
-std::optional<UsageError> key_from_file(const std::string& name, std::string& key)
-{
-    errno = 0;
-    const InputFile file = open_unlocked_for_reading(name);
-    if (!file)
-        return UsageError{"cannot open key file " + name + ": " + std::generic_category().message(errno)};
-    constexpr std::size_t chunk = 4096;
-    key.reserve(largest_key_file + chunk);
-    for (;;) {
-        const std::size_t held = key.size();
-        key.resize(held + chunk);
-        const std::size_t got = std::fread(key.data() + held, 1, chunk, file.get());
-        key.resize(held + got);
-        if (std::ferror(file.get()))
-            return UsageError{"cannot read key file " + name};
-        if (key.size() > largest_key_file)
-            return UsageError{"key file " + name + " holds more than 1 MiB, which is no key"};
-        if (got < chunk)
-            break;
-    }
-    drop_one_newline(key);
-    return std::nullopt;
-}
-
 // A key typed when encrypting is typed twice: a typing error unseen without echo would
 // otherwise lock the data away under a key nobody knows.
 std::optional<UsageError> typed_key(bool encrypting, std::string& key)
@@ -75,8 +50,11 @@ std::optional<UsageError> key_from_source(const Invocation& invocation, bool inp
         key = std::move(*value);
         return std::nullopt;
     }
-    if (invocation.key_file)
-        return key_from_file(*invocation.key_file, key);
+    if (invocation.key_file) {
+        auto error = read_secret_file(*invocation.key_file, "key file", key);
+        drop_one_newline(key);
+        return error;
+    }
     if (input_uses_standard_input)
         return UsageError{"standard input carries the input, so the key must come from --key-env or --key-file"};
     if (standard_input_is_terminal())
@@ -91,6 +69,30 @@ std::optional<UsageError> key_from_source(const Invocation& invocation, bool inp
 }
 
 } // namespace
+
+// Reads into one buffer sized up front, so that growing leaves no copies of the secret.
+std::optional<UsageError> read_secret_file(const std::string& name, std::string_view what, std::string& text)
+{
+    const std::string named = std::string(what) + " " + name;
+    errno = 0;
+    const InputFile file = open_unlocked_for_reading(name);
+    if (!file)
+        return UsageError{"cannot open " + named + ": " + std::generic_category().message(errno)};
+    constexpr std::size_t chunk = 4096;
+    text.reserve(largest_key_file + chunk);
+    for (;;) {
+        const std::size_t held = text.size();
+        text.resize(held + chunk);
+        const std::size_t got = std::fread(text.data() + held, 1, chunk, file.get());
+        text.resize(held + got);
+        if (std::ferror(file.get()))
+            return UsageError{"cannot read " + named};
+        if (text.size() > largest_key_file)
+            return UsageError{named + " holds more than 1 MiB, which is no key"};
+        if (got < chunk)
+            return std::nullopt;
+    }
+}
 
 std::optional<UsageError> obtain_key(const Invocation& invocation, bool input_uses_standard_input, std::string& key)
 {
