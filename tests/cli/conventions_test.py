@@ -378,7 +378,11 @@ class Completion(Workspace):
             (["h"], {"help"}),
             (["help", "wi"], {"wipe-file"}),
             (["encrypt-file", "--"], {"--key-env", "--key-file", "--legacy", "--kdf-cost", "--output", "--quiet",
-                                      "--suffix", "--output-dir", "--recursive", "--jobs", "--help"}),
+                                      "--suffix", "--output-dir", "--recursive", "--jobs", "--to", "--to-file",
+                                      "--age", "--armor", "--help"}),
+            (["--identity", "rep"], {"report.pdf"}),
+            (["--to", "rep"], set()),  # a recipient is no file
+            (["keygen", "-y", "rep"], {"report.pdf"}),
             (["encrypt-file", "-O", "rep"], set()),  # folders only
             (["encrypt-file", "--output-dir", "ou"], {"outbox"}),
             (["encrypt-file", "-O", "out", "rep"], {"report.pdf"}),
