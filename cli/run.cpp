@@ -110,7 +110,7 @@ public:
         case Command::keygen:
             if (invocation_.recipients_of)
                 return print_recipients(operands.empty() ? std::string(standard_stream_name) : operands[0]);
-            return make_identity(invocation_.output);
+            return make_identity(invocation_.output == standard_stream_name ? std::nullopt : invocation_.output);
         case Command::help:
         case Command::version:
             break;
