@@ -35,7 +35,7 @@ void to_upper(std::string& text)
 {
     for (char& c : text) {
         const auto u = static_cast<unsigned char>(c);
-        const unsigned lower = static_cast<unsigned>((u - 'a') <= ('z' - 'a'));
+        const unsigned lower = static_cast<unsigned>(static_cast<unsigned>(u - 'a') <= unsigned{'z' - 'a'});
         c = static_cast<char>(u - (lower << 5));
     }
 }
