@@ -418,7 +418,9 @@ std::variant<Invocation, UsageError> parse_command_line(const std::vector<std::s
     bool version_wanted = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (options_ended || argument == "-" || !argument.starts_with("-")) {
+        // Armored text (PEM, as encrypt-string --to prints it) starts with dashes, but is
+        // no option.
+        if (options_ended || argument == "-" || !argument.starts_with("-") || argument.starts_with("-----BEGIN ")) {
             words.push_back(argument);
             continue;
         }

@@ -27,11 +27,14 @@ def age_tool(*args, stdin=b""):
     return subprocess.run(list(args), input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
 
 
-def age_on_terminal(args, passphrase):
-    """age (or any program) on a pseudo-terminal of its own, answering each passphrase
-    prompt with `passphrase`; its exit status and all it wrote there."""
+def age_on_terminal(args, passphrase, stdout_path=None):
+    """age on a pseudo-terminal of its own, answering each passphrase prompt with
+    `passphrase`; its exit status and all it wrote there. Its standard output goes to
+    `stdout_path` when given."""
     pid, terminal = pty.fork()
     if pid == 0:
+        if stdout_path:
+            os.dup2(os.open(stdout_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), 1)
         os.execvp(args[0], args)
     seen, answered = b"", 0
     deadline = time.monotonic() + 60
@@ -122,14 +125,15 @@ class Interop(Workspace):
         return run.stdout
 
     def decrypt_ages(self, keys, sealed, identity_file):
-        opened = self.file("opened")
+        # To standard output: age makes no -o file for an empty plaintext.
         if keys == "passphrase":
-            status, seen = age_on_terminal(["age", "-d", "-o", opened, sealed], KEY)
+            opened = self.file("opened")
+            status, seen = age_on_terminal(["age", "-d", sealed], KEY, stdout_path=opened)
             self.assertEqual(status, 0, seen)
-        else:
-            run = age_tool("age", "-d", "-i", identity_file, "-o", opened, sealed)
-            self.assertEqual(run.returncode, 0, run.stderr)
-        return self.read(opened)
+            return self.read(opened)
+        run = age_tool("age", "-d", "-i", identity_file, sealed)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        return run.stdout
 
     def cases(self):
         """(keys, armored, size): every size for one recipient; fewer for the rest, whose
@@ -145,7 +149,7 @@ class Interop(Workspace):
         directions = [("sorvane to age", self.ours_keygen, self.encrypt_ours, self.decrypt_ages),
                       ("age to sorvane", self.ages_keygen, self.encrypt_ages, self.decrypt_ours)]
         for direction, keygen, encrypt, decrypt in directions:
-            identities = [keygen(f"identity-{i}") for i in range(3)]
+            identities = [keygen(f"{direction} {i}") for i in range(3)]
             stranger, first, second = identities
             identity_file = self.identities_file(stranger[0], second[0])
             for keys, armor, size in self.cases():
