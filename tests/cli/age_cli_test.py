@@ -14,7 +14,7 @@ import cli_test
 from cli_test import (EXIT_BAD_TEXT, EXIT_INPUT, EXIT_KEY_CHECK, EXIT_OUTPUT, EXIT_USAGE, RUNNER_REQUESTED,
                       TerminalSession, Workspace, sorvane, tool_path)
 
-EXIT_DAMAGED = 5
+EXIT_DAMAGED, EXIT_NO_MEMORY = 5, 6
 CHUNK, TAG, NONCE = 65536, 16, 16
 CHEAP = "--kdf-cost=10"
 ARMOR_START = b"-----BEGIN AGE ENCRYPTED FILE-----\n"
@@ -135,6 +135,20 @@ class Files(AgeWorkspace):
                               env=dict(os.environ, OTHER="not the key"))
                 self.assertEqual(run.returncode, EXIT_KEY_CHECK, run.stderr)
                 self.assertFalse(os.path.exists(opened))
+
+
+    def test_a_work_factor_past_the_memory_ceiling_is_not_enough_memory_and_past_22_damage(self):
+        sealed = self.file("sealed")
+        self.run_ok("--key-env", "SK", "--age", CHEAP, "encrypt-file", self.file("plain", b"costly"), sealed)
+        stanza = read(sealed).split(b"\n")[1]
+        self.assertTrue(stanza.startswith(b"-> scrypt ") and stanza.endswith(b" 10"), stanza)
+        # 18 is read, and fails only for the key it then derives (the header is ours at 10).
+        for work_factor, status in ((18, EXIT_KEY_CHECK), (19, EXIT_NO_MEMORY), (22, EXIT_NO_MEMORY),
+                                    (23, EXIT_DAMAGED)):
+            with self.subTest(work_factor=work_factor):
+                costly = self.file("costly", read(sealed).replace(stanza, stanza[:-2] + str(work_factor).encode()))
+                run = sorvane("--key-env", "SK", "decrypt-file", tool_path(costly), "-")
+                self.assertEqual((run.returncode, run.stdout), (status, b""), run.stderr)
 
 
 class Tampering(AgeWorkspace):
