@@ -1,6 +1,7 @@
 #include "stanzas.h"
 
 #include "chacha20_poly1305.h"
+#include "constant_time.h"
 #include "format2/memory_budget.h"
 #include "hkdf.h"
 #include "kdf.h"
@@ -62,7 +63,9 @@ bool x25519_wrap_key(const std::uint8_t secret[x25519::key_bytes], const std::ui
 {
     std::array<std::uint8_t, x25519::key_bytes> shared{};
     x25519::scalar_mult(shared.data(), secret, point);
-    const bool usable = !x25519::is_all_zero(shared.data());
+    // Whether the share was of small order is public; the comparison says only that.
+    static constexpr std::array<std::uint8_t, x25519::key_bytes> all_zero{};
+    const bool usable = !constant_time_equal(shared, all_zero);
     std::array<std::uint8_t, 2 * key_size> salt{};
     std::copy(share.begin(), share.end(), salt.begin());
     std::copy(recipient.begin(), recipient.end(), salt.begin() + key_size);

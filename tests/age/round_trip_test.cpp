@@ -66,6 +66,23 @@ TEST(AgeRoundTrip, WritesTheFormsAgeWrites)
     EXPECT_NE(scrypt.find(" 10\n"), std::string::npos);
 }
 
+// What the command-line tool writes: age's default work factor, at the memory ceiling.
+TEST(AgeRoundTrip, DefaultWorkFactorIsEighteenAndReadsBack)
+{
+    const auto plain = pattern(1000);
+    std::vector<std::uint8_t> sealed;
+    ASSERT_EQ(age::encrypt_with_passphrase(bytes_of("pass"), {}, format2::memory_reader(plain),
+                                           [&](std::span<const std::uint8_t> data) {
+                                               sealed.insert(sealed.end(), data.begin(), data.end());
+                                               return true;
+                                           }),
+              age::Status::ok);
+    EXPECT_NE(text_of(sealed).find(" 18\n"), std::string::npos);
+    const Released opened = decrypt_bytes({{}, bytes_of("pass")}, sealed);
+    EXPECT_EQ(opened.status, age::Status::ok);
+    EXPECT_EQ(opened.bytes, plain);
+}
+
 TEST(AgeRoundTrip, WrongKeysFindNoMatch)
 {
     const Recipients two(2);
@@ -125,15 +142,26 @@ TEST(AgeRoundTrip, WorkFactorBounds)
     for (const Case& c : cases)
         EXPECT_EQ(decrypt_bytes({{}, bytes_of("pass")}, with_work_factor(sealed, c.work_factor)).status, c.status)
             << c.work_factor;
+}
 
+TEST(AgeRoundTrip, EncryptionRefusesWhatNoOneCouldOpen)
+{
     std::vector<std::uint8_t> out;
+    const format2::Writer keep = [&](std::span<const std::uint8_t> data) {
+        out.insert(out.end(), data.begin(), data.end());
+        return true;
+    };
+    const auto plain = pattern(10);
     for (const int refused : {0, 19})
-        EXPECT_EQ(age::encrypt_with_passphrase(bytes_of("pass"), {}, format2::memory_reader({}),
-                                               [&](std::span<const std::uint8_t>) { return true; }, refused),
+        EXPECT_EQ(age::encrypt_with_passphrase(bytes_of("pass"), {}, format2::memory_reader(plain), keep, refused),
                   age::Status::parameters_refused)
             << refused;
-    EXPECT_EQ(age::encrypt_to({}, {}, format2::memory_reader({}), [&](std::span<const std::uint8_t>) { return true; }),
-              age::Status::parameters_refused);
+    EXPECT_EQ(age::encrypt_to({}, {}, format2::memory_reader(plain), keep), age::Status::parameters_refused);
+    // A point of small order (here zero) shares an all-zero secret with anyone.
+    const std::vector<age::Recipient> small_order{(*age::Identity::generate()).recipient(),
+                                                  age::Recipient(std::array<std::uint8_t, age::key_size>{})};
+    EXPECT_EQ(age::encrypt_to(small_order, {}, format2::memory_reader(plain), keep), age::Status::parameters_refused);
+    EXPECT_TRUE(out.empty());
 }
 
 TEST(AgeRoundTrip, TruncatedOrExtendedFilesAreDamaged)
