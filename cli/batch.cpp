@@ -138,7 +138,8 @@ void run_in_parallel(unsigned count, const std::function<void(unsigned)>& work)
 
 } // namespace
 
-int run_batch(const Invocation& invocation, const CipherKey& key, const std::function<void()>& after_listing)
+int run_batch(const Invocation& invocation, const CipherKey& key, const AgeOptions& age,
+              const std::function<void()>& after_listing)
 {
     const BatchList list = batch_list(invocation);
     for (const std::string& line : list.skipped)
@@ -174,12 +175,12 @@ int run_batch(const Invocation& invocation, const CipherKey& key, const std::fun
                 continue;
             }
             platform::clear_failure_cause();
-            const FileCryptOptions options{
-                .legacy = invocation.legacy,
-                .kdf = kdf,
-                .progress = report.progress_of(worker),
-                .in_tree_end = item.tree_end,
-                .out_tree_end = item.output_tree_end};
+            const FileCryptOptions options{.legacy = invocation.legacy,
+                                           .kdf = kdf,
+                                           .progress = report.progress_of(worker),
+                                           .in_tree_end = item.tree_end,
+                                           .out_tree_end = item.output_tree_end,
+                                           .age = age};
             const auto code = crypt_one_file(work, key, item.input, item.output, options);
             statuses[i] = report.finished(worker, item, operation, code, platform::last_failure_cause());
         }

@@ -3,6 +3,7 @@
 #include "console.h"
 #include "exit_status.h"
 #include "output_names.h"
+#include "age/age.h"
 #include "format2/header.h"
 
 #include <algorithm>
@@ -22,6 +23,8 @@ constexpr unsigned byte_text_commands = bit(Command::encrypt_string) | bit(Comma
                                         bit(Command::checksum_string) | bit(Command::checksum_file);
 constexpr unsigned reporting_commands = file_crypt_commands | bit(Command::wipe_file) | bit(Command::checksum_file);
 constexpr unsigned several_files_commands = bit(Command::encrypt_file) | bit(Command::decrypt_file);
+constexpr unsigned recipient_commands = bit(Command::encrypt_string) | bit(Command::encrypt_file);
+constexpr unsigned identity_commands = bit(Command::decrypt_string) | bit(Command::decrypt_file);
 
 struct CommandSpec {
     std::string_view name;
@@ -37,10 +40,13 @@ constexpr std::array command_specs{
     CommandSpec{"encrypt-string", Command::encrypt_string, "TEXT", 1, 1, "encrypt TEXT and print it",
                 "Prints the text in format 2: base64 text (printable ASCII, starting U09SVkFORR) and a\n"
                 "newline. With --legacy, the legacy format: hexadecimal text, or with --bytes raw bytes.\n"
+                "With --to or --to-file, age in ASCII armor, for the recipients given; no key is asked.\n"
                 "TEXT - reads the text from standard input, all of it as it is (a final newline\n"
                 "included); the key must then come from --key-env or --key-file.\n"},
     CommandSpec{"decrypt-string", Command::decrypt_string, "TEXT", 1, 1, "decrypt TEXT and print it",
-                "TEXT is what encrypt-string printed. Format-2 text is told by its start; in it a wrong\n"
+                "TEXT is what encrypt-string printed. With --identity, TEXT is age (armored or not),\n"
+                "opened by one of the identities: none that matches exits with 3, a changed text\n"
+                "with 5, and text that is no age with 65. Format-2 text is told by its start; in it a wrong\n"
                 "key exits with status 3 and a changed text with 5, and nothing is printed. Any other\n"
                 "TEXT is a legacy string: hexadecimal text of even length, or with --bytes raw bytes,\n"
                 "which TEXT - reads from standard input. Text that is neither is refused with exit\n"
@@ -48,20 +54,25 @@ constexpr std::array command_specs{
                 "so a wrong key prints wrong text with status 0. Format 2 is the answer to that.\n"},
     CommandSpec{"encrypt-file", Command::encrypt_file, "IN [OUT] | FILE...", 0, 0, "encrypt IN into OUT, or each FILE",
                 "Writes format 2 (a salted scrypt key, AES-256-GCM in 64 KiB chunks); --legacy writes\n"
-                "the legacy format. Without OUT, into IN.sorv. IN - reads standard input; OUT -\n"
-                "writes standard output, which must not be a terminal. An existing OUT is refused\n"
+                "the legacy format. --to and --to-file write age for those recipients (no key is\n"
+                "asked), --age writes age with the key as its passphrase (scrypt, work factor 18\n"
+                "unless --kdf-cost); --armor makes that age ASCII text. Without OUT, into IN.sorv\n"
+                "(IN.age for age). IN - reads standard input; OUT - writes standard output, which\n"
+                "must not be a terminal unless the output is armored. An existing OUT is refused\n"
                 "(status 73) unless --force is given; it is then replaced only once the encrypted\n"
                 "file is complete, and after a failure holds what it held before. With --suffix or\n"
                 "--output-dir every operand is a FILE to encrypt: into FILE.sorv beside it\n"
                 "(--suffix=SUFFIX for another ending), or into the folder DIR under its own name\n"
                 "(plus the suffix when both are given).\n"},
     CommandSpec{"decrypt-file", Command::decrypt_file, "IN [OUT] | FILE...", 0, 0, "decrypt IN into OUT, or each FILE",
-                "Reads both formats, told apart by the format-2 header. The key is checked before\n"
-                "anything is written; a wrong key or a file that is not encrypted exits with status 3.\n"
-                "A format-2 file that was damaged, changed, cut short or extended exits with 5.\n"
-                "Without OUT, IN.sorv is decrypted into IN; another IN needs OUT. An existing OUT is\n"
-                "refused (status 73) unless --force is given; it is then replaced only once it is\n"
-                "complete and every chunk verified, and keeps its permissions. OUT - gets\n"
+                "Reads format 2, the legacy format and age with a passphrase, told apart by their\n"
+                "start. With --identity it reads age with the identities in each FILE given, and asks\n"
+                "for no key. The key is checked before anything is written; a wrong key, no matching\n"
+                "identity or a file that is not encrypted exits with status 3. A format-2 or age\n"
+                "file that was damaged, changed, cut short or extended exits with 5.\n"
+                "Without OUT, IN.sorv (or IN.age) is decrypted into IN; another IN needs OUT. An\n"
+                "existing OUT is refused (status 73) unless --force is given; it is then replaced\n"
+                "only once it is complete and every chunk verified, and keeps its permissions. OUT - gets\n"
                 "each 64 KiB chunk once its tag verified and stops at the first that fails; IN -\n"
                 "reads standard input. With --suffix or --output-dir every operand is a FILE to\n"
                 "decrypt: FILE.sorv into FILE beside it (a FILE without the suffix is refused), or\n"
@@ -88,6 +99,14 @@ constexpr std::array command_specs{
                 "or -, is standard input. --check reads lists in either form (no LIST, or -, is\n"
                 "standard input), prints NAME: OK or NAME: FAILED for each line and exits with 1\n"
                 "when any file failed or could not be read, as sha256sum -c does.\n"},
+    CommandSpec{"keygen", Command::keygen, "[-y [FILE]]", 0, 1, "make an age identity, or print recipients",
+                "Makes a new age identity (X25519 secret key) and writes it as age-keygen does: a\n"
+                "# created: line, a # public key: line with its recipient, then AGE-SECRET-KEY-1....\n"
+                "To standard output, or with -o to FILE, made readable by its owner only; an existing\n"
+                "FILE is never replaced (exit status 2). The recipient also goes to standard error\n"
+                "when the identity goes to a file. -y reads identities from FILE (standard input\n"
+                "when FILE is - or not given) and prints the recipient of each, one a line; a FILE\n"
+                "it cannot read exits with 1, one that is not a list of identities with 65.\n"},
 };
 
 struct OptionSpec {
@@ -101,6 +120,8 @@ struct OptionSpec {
     // Set for an option whose value is optional: given alone it takes this value, and
     // another value only as --option=VALUE.
     std::string_view default_value = {};
+    // Set for an option that may be given again: each value is kept.
+    std::vector<std::string> Invocation::*values = nullptr;
 };
 
 constexpr std::array option_specs{
@@ -116,9 +137,11 @@ constexpr std::array option_specs{
                "write the legacy format, for readers that know no other\n(no salt, no integrity check)",
                &Invocation::legacy, nullptr},
     OptionSpec{"--kdf-cost", "", "N", sealing_commands,
-               "format 2's key derivation cost as log2 of scrypt's N, from\n10 to 18; 16 (the default) is about 0.5 s and 64 MiB",
+               "format 2's key derivation cost as log2 of scrypt's N, from\n10 to 18; 16 (the default) is about 0.5 s and 64 MiB;\n"
+               "with --age, age's work factor (18 by default)",
                nullptr, &Invocation::kdf_cost},
-    OptionSpec{"--output", "-o", "FILE", file_crypt_commands, "write to FILE, in place of the operand OUT", nullptr,
+    OptionSpec{"--output", "-o", "FILE", file_crypt_commands | bit(Command::keygen),
+               "write to FILE, in place of the operand OUT (keygen: the\nnew identity goes to FILE)", nullptr,
                &Invocation::output},
     OptionSpec{"--quiet", "-q", "", reporting_commands, "--check: no OK lines (success is silent without -v)",
                &Invocation::quiet, nullptr},
@@ -157,6 +180,21 @@ constexpr std::array option_specs{
                &Invocation::recursive, nullptr},
     OptionSpec{"--jobs", "-j", "N", several_files_commands,
                "N files at once (1 to 16; default: the processors, at most 4)", nullptr, &Invocation::jobs_text},
+    OptionSpec{"--to", "", "RECIPIENT", recipient_commands,
+               "write age for the recipient RECIPIENT (age1...); give it\nagain for more recipients",
+               nullptr, nullptr, {}, &Invocation::to},
+    OptionSpec{"--to-file", "", "FILE", recipient_commands,
+               "write age for each recipient in FILE, one a line (# starts\na comment), as age -R reads it",
+               nullptr, nullptr, {}, &Invocation::to_files},
+    OptionSpec{"--identity", "-i", "FILE", identity_commands,
+               "read age with the identities in FILE (age-keygen's\nformat); give it again for more files",
+               nullptr, nullptr, {}, &Invocation::identity_files},
+    OptionSpec{"--age", "", "", bit(Command::encrypt_file), "write age with the key as passphrase, not format 2",
+               &Invocation::age_passphrase, nullptr},
+    OptionSpec{"--armor", "-a", "", bit(Command::encrypt_file), "write age as ASCII armor (text)", &Invocation::armor,
+               nullptr},
+    OptionSpec{"--recipients", "-y", "", bit(Command::keygen),
+               "print the recipient of each identity in FILE", &Invocation::recipients_of, nullptr},
 };
 
 const CommandSpec* find_command(std::string_view name)
@@ -224,6 +262,35 @@ std::optional<std::string> general_conflict(const Invocation& invocation)
     return std::nullopt;
 }
 
+// Combinations of age's options, and of them with the other formats', that have no
+// single meaning.
+std::optional<std::string> age_conflict(const Invocation& invocation)
+{
+    if (invocation.age_passphrase && (!invocation.to.empty() || !invocation.to_files.empty()))
+        return "give recipients (--to, --to-file) or --age, not both";
+    if (invocation.writes_age() && invocation.legacy)
+        return "--legacy and age are two formats: give one";
+    if (invocation.armor && !invocation.writes_age())
+        return "--armor goes with --to, --to-file or --age";
+    if (invocation.uses_age_keys() && (invocation.key_env || invocation.key_file))
+        return "recipients and identities take no key: leave out --key-env and --key-file";
+    if (invocation.uses_age_keys() && invocation.kdf_cost)
+        return "--kdf-cost sets a key's derivation; recipients and identities have none";
+    if (!invocation.identity_files.empty() && invocation.bytes)
+        return "--bytes is for legacy text; --identity reads age";
+    return std::nullopt;
+}
+
+// keygen makes an identity, or with -y reads them.
+std::optional<std::string> keygen_conflict(const Invocation& invocation)
+{
+    if (invocation.recipients_of && invocation.output)
+        return "keygen -y prints to standard output: leave out --output";
+    if (!invocation.recipients_of && !invocation.operands.empty())
+        return "keygen takes no operand; keygen -y FILE reads the identities in FILE";
+    return std::nullopt;
+}
+
 // Combinations within checksum-file that have no single meaning.
 std::optional<std::string> checksum_conflict(Invocation& invocation)
 {
@@ -255,7 +322,9 @@ std::optional<unsigned> job_count(std::string_view text)
 std::optional<std::string> add_implied_output(Invocation& invocation)
 {
     const std::string& in = invocation.operands[0];
-    const std::string_view suffix = encrypted_suffix(invocation);
+    const std::string_view suffix =
+        invocation.command == Command::decrypt_file && carries_suffix(in, age_suffix) ? age_suffix
+                                                                                      : encrypted_suffix(invocation);
     const std::string name(command_name(invocation.command));
     if (in == "-")
         return name + " - needs OUT: standard input has no name to go by";
@@ -305,6 +374,10 @@ std::optional<std::string> conflict_in(Invocation& invocation)
 {
     if (const auto conflict = general_conflict(invocation))
         return conflict;
+    if (const auto conflict = age_conflict(invocation))
+        return conflict;
+    if (invocation.command == Command::keygen)
+        return keygen_conflict(invocation);
     if (invocation.command == Command::checksum_file)
         return checksum_conflict(invocation);
     if ((several_files_commands & bit(invocation.command)) != 0)
@@ -367,7 +440,9 @@ public:
         bool options_ended = false;
         for (next_ = 0; next_ < arguments_.size();) {
             const std::string& argument = arguments_[next_++];
-            if (options_ended || argument == "-" || !argument.starts_with("-"))
+            // Armored text (PEM, as encrypt-string --to prints it) starts with dashes, but is
+            // no option.
+            if (options_ended || argument == "-" || !argument.starts_with("-") || argument.starts_with("-----BEGIN "))
                 words.push_back(argument);
             else if (argument == "--")
                 options_ended = true;
@@ -432,15 +507,23 @@ private:
             if (attached)
                 return UsageError{name + " takes no value"};
             invocation_.*(option.flag) = true;
-        } else if (attached) {
-            invocation_.*(option.value) = *attached;
-        } else if (!option.default_value.empty()) {
-            invocation_.*(option.value) = std::string(option.default_value);
-        } else if (next_ == arguments_.size()) {
-            return UsageError{name + " needs a value"};
-        } else {
-            invocation_.*(option.value) = arguments_[next_++];
+            given.push_back(&option);
+            return std::nullopt;
         }
+        std::string value;
+        if (attached)
+            value = *attached;
+        else if (!option.default_value.empty())
+            value = option.default_value;
+        else if (next_ == arguments_.size())
+            return UsageError{name + " needs a value"};
+        else
+            value = arguments_[next_++];
+        // A repeatable option gathers its values.
+        if (option.values != nullptr)
+            (invocation_.*(option.values)).push_back(std::move(value));
+        else
+            invocation_.*(option.value) = std::move(value);
         given.push_back(&option);
         return std::nullopt;
     }
@@ -463,7 +546,20 @@ bool command_needs_key(Command command)
     return command != Command::help && command != Command::version && (keyed_commands & bit(command)) != 0;
 }
 
-std::string_view encrypted_suffix(const Invocation&) { return default_suffix; }
+std::string_view encrypted_suffix(const Invocation& invocation)
+{
+    return invocation.writes_age() ? age_suffix : default_suffix;
+}
+
+bool needs_key(const Invocation& invocation)
+{
+    return command_needs_key(invocation.command) && !invocation.uses_age_keys();
+}
+
+int age_work_factor(const Invocation& invocation)
+{
+    return invocation.kdf_cost ? kdf_of(invocation).log2_n : age::default_work_factor;
+}
 
 std::string_view command_name(Command command)
 {
@@ -501,7 +597,7 @@ std::variant<Invocation, UsageError> parse_command_line(const std::vector<std::s
         if ((option->commands & bit(spec->command)) == 0)
             return UsageError{std::string(option->name) + " does not apply to " + std::string(spec->name),
                               spec->command};
-    if (invocation.output) {
+    if (invocation.output && (file_crypt_commands & bit(spec->command)) != 0) {
         if (invocation.several_files())
             return UsageError{"--output names one OUT; several FILEs take --suffix or --output-dir", spec->command};
         // encrypt-file and decrypt-file take IN OUT when not given several FILEs.

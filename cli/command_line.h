@@ -19,6 +19,7 @@ enum class Command {
     wipe_file,
     checksum_string,
     checksum_file,
+    keygen,
     help,
     version,
 };
@@ -53,13 +54,26 @@ struct Invocation {
     bool recursive = false;                // folders among the FILEs are walked
     std::optional<std::string> jobs_text;  // --jobs as given
     unsigned jobs = 0;                     // --jobs checked; 0 when not given
+    // age: recipients (public keys) to encrypt to, identities (secret keys) to decrypt with
+    std::vector<std::string> to;             // --to, each a recipient
+    std::vector<std::string> to_files;       // --to-file, each a file of recipients
+    std::vector<std::string> identity_files; // --identity, each a file of identities
+    bool age_passphrase = false;             // --age: age with an scrypt stanza, from the key
+    bool armor = false;                      // age in ASCII armor
+    bool recipients_of = false;              // keygen -y: the recipient of each identity
 
     // FILE... with --suffix or --output-dir, as opposed to IN OUT.
     bool several_files() const { return suffix || output_dir; }
+    // Encryption to recipients, or decryption with identities: no key is asked for.
+    bool uses_age_keys() const { return !to.empty() || !to_files.empty() || !identity_files.empty(); }
+    // The output is age, binary unless armored.
+    bool writes_age() const { return age_passphrase || !to.empty() || !to_files.empty(); }
 };
 
 // What --suffix alone adds.
 constexpr std::string_view default_suffix = ".sorv";
+// The ending age files are known by.
+constexpr std::string_view age_suffix = ".age";
 // The ending of an encrypted file named from its plaintext's name (encrypt-file FILE),
 // which decrypt-file FILE takes off again: it follows the format written.
 std::string_view encrypted_suffix(const Invocation& invocation);
@@ -78,6 +92,10 @@ struct UsageError {
 std::variant<Invocation, UsageError> parse_command_line(const std::vector<std::string>& arguments);
 
 bool command_needs_key(Command command);
+// Whether this run needs a key: a keyed command, without recipients or identities.
+bool needs_key(const Invocation& invocation);
+// The age scrypt work factor for new files: age's default, or the cost --kdf-cost gives.
+int age_work_factor(const Invocation& invocation);
 // The key derivation for new format-2 data: the default, at the cost --kdf-cost gives.
 format2::KdfParams kdf_of(const Invocation& invocation);
 // A command's name as typed, e.g. "encrypt-file".

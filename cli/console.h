@@ -68,6 +68,12 @@ void give_mode(const std::string& path, unsigned mode);
 // Lets the owner write a read-only file, as shred -f does before overwriting it; false
 // when that failed.
 bool make_writable(const std::string& path);
+using OutputFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// A new file for a secret, made only if no entry has the name (a link to one
+// included), readable and writable by its owner only on POSIX (on Windows it takes its
+// folder's permissions). Null, with errno set, when it cannot be made.
+OutputFile create_private_file(const std::string& name);
 
 // Folders, for walking them. Names are UTF-8 as on the command line (on POSIX simply
 // the bytes).

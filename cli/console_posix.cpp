@@ -184,6 +184,17 @@ bool make_writable(const std::string& path)
            ((info.st_mode & S_IWUSR) != 0 || ::chmod(path.c_str(), (info.st_mode & 07777u) | S_IWUSR) == 0);
 }
 
+OutputFile create_private_file(const std::string& name)
+{
+    const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (descriptor < 0)
+        return nullptr;
+    OutputFile file(::fdopen(descriptor, "wb"));
+    if (!file)
+        ::close(descriptor);
+    return file;
+}
+
 bool is_folder_separator(char c) { return c == '/'; }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <iostream>
 #include <memory>
 #include <windows.h>
@@ -179,6 +180,18 @@ InputFile open_unlocked_for_reading(const std::string& name)
     InputFile file(::_wfopen(wide(name).c_str(), L"rb")); // shares reading and writing
     if (file)
         std::setvbuf(file.get(), nullptr, _IONBF, 0);
+    return file;
+}
+
+OutputFile create_private_file(const std::string& name)
+{
+    const int descriptor =
+        ::_wopen(wide(name).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (descriptor < 0)
+        return nullptr;
+    OutputFile file(::_fdopen(descriptor, "wb"));
+    if (!file)
+        ::_close(descriptor);
     return file;
 }
 

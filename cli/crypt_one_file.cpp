@@ -1,6 +1,8 @@
 #include "crypt_one_file.h"
 
 #include "console.h"
+#include "file_codec.h"
+#include "format2/filler.h"
 #include "platform/platform.h"
 #include "stream_crypt.h"
 #include "vault.h"
@@ -8,11 +10,62 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <vector>
 
 namespace sorvane::cli {
 namespace {
 
 platform::NativePath path(const std::string& name) { return argument_path(name); }
+
+// The first bytes of a stream, enough to tell age from the other formats; nothing when
+// reading failed.
+std::optional<std::vector<std::uint8_t>> read_start(const Reader& reader)
+{
+    std::vector<std::uint8_t> start(age::start_size);
+    const auto got = format2::Filler(reader).fill(start);
+    if (!got)
+        return std::nullopt;
+    start.resize(*got);
+    return start;
+}
+
+bool file_starts_as_age(const platform::NativePath& in_path)
+{
+    auto input = platform::File::open_for_reading(in_path);
+    if (!input)
+        return false;
+    const auto start = read_start(reader_of(*input));
+    return start && age::is_age_start(*start);
+}
+
+std::int32_t encrypt_age(const CipherKey& key, const AgeOptions& options, const Reader& reader, const Writer& writer)
+{
+    const age::Output output{.armor = options.armor};
+    if (!options.recipients.empty())
+        return result_of_age(age::encrypt_to(options.recipients, output, reader, writer));
+    if (!key.usable())
+        return result_empty_key;
+    return result_of_age(age::encrypt_with_passphrase(key.bytes(), output, reader, writer, options.work_factor));
+}
+
+// With identities, age only. With a key, age with a passphrase when the input starts as
+// age, otherwise format 2 or legacy as ever.
+std::int32_t decrypt_age_or_any(const CipherKey& key, const AgeOptions& options, const Reader& reader,
+                                const Writer& writer)
+{
+    if (!options.identities.empty())
+        return result_of_age(age::decrypt({.identities = options.identities, .passphrase = {}}, reader, writer));
+    if (!key.usable())
+        return result_empty_key;
+    auto start = read_start(reader);
+    if (!start)
+        return result_input_unopenable;
+    const bool age_input = age::is_age_start(*start);
+    const Reader whole = format2::prefixed_reader(std::move(*start), reader);
+    if (!age_input)
+        return decrypt_any(key, whole, writer);
+    return result_of_age(age::decrypt({.identities = {}, .passphrase = key.bytes()}, whole, writer));
+}
 
 // Between two files: the component's own file paths, which keep the output's place
 // and, for reencrypt, may replace the input.
@@ -21,6 +74,17 @@ std::int32_t crypt_between_files(FileWork work, const CipherKey& key, const std:
 {
     const auto in_path = argument_path(in, options.in_tree_end);
     const auto out_path = argument_path(out, options.out_tree_end);
+    const bool age_work = work == FileWork::encrypt ? options.age.encrypts()
+                          : work == FileWork::decrypt
+                              ? !options.age.identities.empty() || (key.usable() && file_starts_as_age(in_path))
+                              : false;
+    if (age_work)
+        return run_file_codec(in_path, out_path, platform::PendingOutput::InputAtPath::refuse, options.progress,
+                              [&](const Reader& reader, const Writer& writer) {
+                                  return work == FileWork::encrypt
+                                             ? encrypt_age(key, options.age, reader, writer)
+                                             : decrypt_age_or_any(key, options.age, reader, writer);
+                              });
     if (work == FileWork::encrypt && options.legacy)
         return TSorvane().EncryptFile(key.text(), in_path, out_path, options.progress);
     TSorvaneVault vault;
@@ -41,10 +105,12 @@ std::int32_t run_codec(FileWork work, const CipherKey& key, const FileCryptOptio
 {
     switch (work) {
     case FileWork::encrypt:
+        if (options.age.encrypts())
+            return encrypt_age(key, options.age, reader, writer);
         return options.legacy ? encrypt_legacy(key, reader, writer)
                               : encrypt_format2(key, options.kdf, reader, writer);
     case FileWork::decrypt:
-        return decrypt_any(key, reader, writer);
+        return decrypt_age_or_any(key, options.age, reader, writer);
     case FileWork::reencrypt:
         break;
     }
@@ -55,7 +121,8 @@ std::int32_t run_codec(FileWork work, const CipherKey& key, const FileCryptOptio
 std::int32_t crypt_streams(FileWork work, const CipherKey& key, const std::string& in, const std::string& out,
                            const FileCryptOptions& options)
 {
-    if (!key.usable())
+    const bool keyless = !options.age.recipients.empty() || !options.age.identities.empty();
+    if (!keyless && !key.usable())
         return result_empty_key;
     std::optional<platform::File> input_file;
     if (in != standard_stream_name) {
@@ -85,6 +152,29 @@ platform::NativePath argument_path(const std::string& name, std::size_t tree_end
         return native;
     // Counted in the system's own units (UTF-16 on Windows), not in the argument's bytes.
     return native.with_no_links_after(platform::NativePath::from_argument(name.substr(0, tree_end)).text().size());
+}
+
+std::int32_t result_of_age(age::Status status)
+{
+    switch (status) {
+    case age::Status::ok:
+        return result_success;
+    case age::Status::not_age:
+    case age::Status::no_match:
+        return result_key_check_mismatch;
+    case age::Status::damaged:
+        return result_damaged;
+    case age::Status::out_of_memory:
+        return result_out_of_memory;
+    case age::Status::read_failed:
+        return result_input_unopenable;
+    // Nothing was written that could be kept: the output is what failed.
+    case age::Status::random_failed:
+    case age::Status::write_failed:
+    case age::Status::parameters_refused:
+        return result_output_failed;
+    }
+    return result_damaged;
 }
 
 std::int32_t crypt_one_file(FileWork work, const CipherKey& key, const std::string& in, const std::string& out,

@@ -16,13 +16,15 @@ constexpr std::array exit_statuses{
     ExitStatusMeaning{1, "input file unusable (checksum-file: a file failed or could not be read)"},
     ExitStatusMeaning{2, "output file unusable (wipe-file: the file could not be deleted, and may\n"
                          "already be partly or wholly overwritten)"},
-    ExitStatusMeaning{3, "wrong key or file not encrypted"},
+    ExitStatusMeaning{3, "wrong key, no matching identity, or file not encrypted"},
     ExitStatusMeaning{4, "empty key"},
-    ExitStatusMeaning{5, "format 2: damaged or changed"},
+    ExitStatusMeaning{5, "format 2 or age: damaged or changed"},
     ExitStatusMeaning{6, "not enough memory for the key derivation"},
-    ExitStatusMeaning{exit_usage, "usage error, or the keys typed three times differently"},
-    ExitStatusMeaning{exit_bad_text, "decrypt-string: TEXT is not in either format"},
-    ExitStatusMeaning{exit_no_input, "the key file is missing or cannot be read"},
+    ExitStatusMeaning{exit_usage, "usage error, or the keys typed three times differently (also a\n"
+                                     "recipient, identity or key file that holds something else)"},
+    ExitStatusMeaning{exit_bad_text, "decrypt-string: TEXT is not in the form asked for (keygen -y: FILE\n"
+                                         "holds no list of identities)"},
+    ExitStatusMeaning{exit_no_input, "a key or identity file is missing or cannot be read"},
     ExitStatusMeaning{exit_cannot_create, "an output exists already and --force was not given"},
     ExitStatusMeaning{exit_write_failed, "the result could not be written to standard output"},
     ExitStatusMeaning{129, "ended by SIGHUP (its temporary file removed)"},

@@ -25,36 +25,6 @@ void drop_one_newline(std::string& text)
 // A typed key is offered this many times to be confirmed.
 constexpr int key_typing_attempts = 3;
 
-// Reads into one buffer sized up front, so that growing leaves no copies of the key.
-std::optional<KeyFailure> key_from_file(const std::string& name, std::string& key)
-{
-    errno = 0;
-    const InputFile file = open_unlocked_for_reading(name);
-    if (!file)
-        return KeyFailure{"cannot open key file " + name + ": " + std::generic_category().message(errno),
-                          exit_no_input};
-    if (readable_by_others(file.get()))
-        std::cerr << "sorvane: WARNING: key file " << name
-                  << " can be read by other users; make it its owner's alone (chmod 600)\n";
-    constexpr std::size_t chunk = 4096;
-    key.reserve(largest_key_file + chunk);
-    for (;;) {
-        const std::size_t held = key.size();
-        key.resize(held + chunk);
-        const std::size_t got = std::fread(key.data() + held, 1, chunk, file.get());
-        key.resize(held + got);
-        if (std::ferror(file.get()))
-            return KeyFailure{"cannot read key file " + name + ": " + std::generic_category().message(errno),
-                              exit_no_input};
-        if (key.size() > largest_key_file)
-            return KeyFailure{"key file " + name + " holds more than 1 MiB, which is no key"};
-        if (got < chunk)
-            break;
-    }
-    drop_one_newline(key);
-    return std::nullopt;
-}
-
 // A key typed when encrypting is typed twice: a typing error unseen without echo would
 // otherwise lock the data away under a key nobody knows. A confirmation that differs
 // is asked for again, both keys anew, a few times.
@@ -93,8 +63,11 @@ std::optional<KeyFailure> key_from_source(const Invocation& invocation, bool inp
         key = std::move(*value);
         return std::nullopt;
     }
-    if (invocation.key_file)
-        return key_from_file(*invocation.key_file, key);
+    if (invocation.key_file) {
+        auto error = read_secret_file(*invocation.key_file, "key file", key);
+        drop_one_newline(key);
+        return error;
+    }
     if (input_uses_standard_input)
         return KeyFailure{"standard input carries the input, so the key must come from --key-env or --key-file"};
     if (standard_input_is_terminal())
@@ -109,6 +82,34 @@ std::optional<KeyFailure> key_from_source(const Invocation& invocation, bool inp
 }
 
 } // namespace
+
+// Reads into one buffer sized up front, so that growing leaves no copies of the secret.
+std::optional<KeyFailure> read_secret_file(const std::string& name, std::string_view what, std::string& text,
+                                           SharedReading shared)
+{
+    const std::string named = std::string(what) + " " + name;
+    errno = 0;
+    const InputFile file = open_unlocked_for_reading(name);
+    if (!file)
+        return KeyFailure{"cannot open " + named + ": " + std::generic_category().message(errno), exit_no_input};
+    if (shared == SharedReading::warn && readable_by_others(file.get()))
+        std::cerr << "sorvane: WARNING: " << named
+                  << " can be read by other users; make it its owner's alone (chmod 600)\n";
+    constexpr std::size_t chunk = 4096;
+    text.reserve(largest_key_file + chunk);
+    for (;;) {
+        const std::size_t held = text.size();
+        text.resize(held + chunk);
+        const std::size_t got = std::fread(text.data() + held, 1, chunk, file.get());
+        text.resize(held + got);
+        if (std::ferror(file.get()))
+            return KeyFailure{"cannot read " + named + ": " + std::generic_category().message(errno), exit_no_input};
+        if (text.size() > largest_key_file)
+            return KeyFailure{named + " holds more than 1 MiB, which is no key"};
+        if (got < chunk)
+            return std::nullopt;
+    }
+}
 
 std::optional<KeyFailure> obtain_key(const Invocation& invocation, bool input_uses_standard_input, std::string& key)
 {

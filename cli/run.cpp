@@ -1,5 +1,6 @@
 #include "run.h"
 
+#include "age_keys.h"
 #include "batch.h"
 #include "checksum_check.h"
 #include "command_line.h"
@@ -9,6 +10,7 @@
 #include "existing_output.h"
 #include "format2/text.h"
 #include "key_source.h"
+#include "keygen.h"
 #include "lossy_key.h"
 #include "multi_checksum.h"
 #include "progress_bar.h"
@@ -46,6 +48,11 @@ std::string read_all_standard_input()
     return {std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
 }
 
+std::span<const std::uint8_t> bytes_of(const std::string& text)
+{
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
 bool is_even_length_hex(std::string_view text)
 {
     return text.size() % 2 == 0 && std::ranges::all_of(text, [](char c) {
@@ -68,7 +75,13 @@ std::string upper_case(std::string hex)
 
 class Runner {
 public:
-    explicit Runner(const Invocation& invocation) : invocation_(invocation)
+    Runner(const Invocation& invocation, const AgeKeys& age_keys)
+        : invocation_(invocation),
+          age_{.recipients = age_keys.recipients,
+               .identities = age_keys.identities,
+               .passphrase = invocation.age_passphrase,
+               .armor = invocation.armor,
+               .work_factor = age_work_factor(invocation)}
     {
         sorvane_.SetHexEncryptStrings(!invocation.bytes);
         sorvane_.SetHexChecksum(!invocation.bytes);
@@ -99,6 +112,10 @@ public:
             return checksum_string();
         case Command::checksum_file:
             return checksum_files();
+        case Command::keygen:
+            if (invocation_.recipients_of)
+                return print_recipients(operands.empty() ? std::string(standard_stream_name) : operands[0]);
+            return make_identity(invocation_.output == standard_stream_name ? std::nullopt : invocation_.output);
         case Command::help:
         case Command::version:
             break;
@@ -143,9 +160,11 @@ private:
     // TEXT as text, for the legacy format and checksums.
     std::u16string text_operand() { return utf8_to_utf16(text_operand_bytes()); }
 
-    // Format 2 seals the bytes as they are, whatever they hold.
+    // Format 2 and age seal the bytes as they are, whatever they hold.
     int encrypt_string(const CipherKey& key)
     {
+        if (!age_.recipients.empty())
+            return encrypt_string_to_recipients();
         if (invocation_.legacy) {
             print_result(sorvane_.EncryptString(key.text(), text_operand()), invocation_.bytes);
             return 0;
@@ -153,12 +172,51 @@ private:
         std::string plain = text_operand_bytes();
         WipeOnExit wipe_plain(plain);
         std::string sealed;
-        const auto code = vault_.EncryptBytes(
-            key, {reinterpret_cast<const std::uint8_t*>(plain.data()), plain.size()}, sealed);
+        const auto code = vault_.EncryptBytes(key, bytes_of(plain), sealed);
         if (code != result_success)
             return report_string_failure(code);
         std::cout << sealed << '\n';
         return 0;
+    }
+
+    // Armored age: its lines end with a newline already.
+    int encrypt_string_to_recipients()
+    {
+        std::string plain = text_operand_bytes();
+        WipeOnExit wipe_plain(plain);
+        std::string sealed;
+        const format2::Writer writer = [&sealed](std::span<const std::uint8_t> data) {
+            sealed.append(reinterpret_cast<const char*>(data.data()), data.size());
+            return true;
+        };
+        const auto status = age::encrypt_to(age_.recipients, {.armor = true}, format2::memory_reader(bytes_of(plain)),
+                                            writer);
+        if (status != age::Status::ok)
+            return report_string_failure(result_of_age(status));
+        std::cout << sealed;
+        return 0;
+    }
+
+    // Age text opened by an identity; nothing is printed unless all of it verified.
+    int decrypt_string_with_identities()
+    {
+        const std::string text = text_operand_bytes();
+        std::vector<std::uint8_t> plain;
+        const format2::Writer writer = [&plain](std::span<const std::uint8_t> data) {
+            plain.insert(plain.end(), data.begin(), data.end());
+            return true;
+        };
+        const auto status = age::decrypt({.identities = age_.identities, .passphrase = {}},
+                                         format2::memory_reader(bytes_of(text)), writer);
+        if (status == age::Status::not_age) {
+            std::cerr << "sorvane: decrypt-string: the text is not age, as encrypt-string --to prints it\n";
+            return exit_bad_text;
+        }
+        if (status == age::Status::ok)
+            std::cout.write(reinterpret_cast<const char*>(plain.data()), static_cast<std::streamsize>(plain.size()))
+                << '\n';
+        secure_zero(plain.data(), plain.size());
+        return status == age::Status::ok ? 0 : report_string_failure(result_of_age(status));
     }
 
     // Format-2 text is told by its start. Legacy byte text may hold any byte, which a
@@ -166,6 +224,8 @@ private:
     // is what encrypt-string prints.
     int decrypt_string(const CipherKey& key)
     {
+        if (!age_.identities.empty())
+            return decrypt_string_with_identities();
         const std::string& operand = invocation_.operands[0];
         if (invocation_.bytes) {
             const auto text = operand == "-" ? platform::byte_text(read_all_standard_input()) : utf8_to_utf16(operand);
@@ -202,7 +262,7 @@ private:
     int crypt_file(const CipherKey& key)
     {
         if (invocation_.several_files())
-            return run_batch(invocation_, key);
+            return run_batch(invocation_, key, age_);
         const std::string& in = invocation_.operands[0];
         const std::string& out = invocation_.operands.size() > 1 ? invocation_.operands[1] : in;
         const FileWork work = invocation_.command == Command::encrypt_file   ? FileWork::encrypt
@@ -218,8 +278,12 @@ private:
             return exit_cannot_create;
         }
         platform::clear_failure_cause();
-        const auto code =
-            crypt_one_file(work, key, in, out, {invocation_.legacy, kdf_of(invocation_), progress(), other_links()});
+        const auto code = crypt_one_file(work, key, in, out,
+                                         {.legacy = invocation_.legacy,
+                                          .kdf = kdf_of(invocation_),
+                                          .progress = progress(),
+                                          .other_links = other_links(),
+                                          .age = age_});
         if (code == result_output_failed)
             return report(operation, code, out == standard_stream_name ? "standard output" : out, false);
         return report(operation, code, in == standard_stream_name ? "standard input" : in, false);
@@ -398,6 +462,7 @@ private:
     }
 
     const Invocation& invocation_;
+    const AgeOptions age_;
     TSorvane sorvane_;
     TSorvaneVault vault_; // format-2 strings
     std::optional<ProgressBar> bar_;
@@ -410,10 +475,12 @@ bool input_uses_standard_input(const Invocation& invocation)
            invocation.operands[0] == standard_stream_name;
 }
 
-// Encrypted data is binary: on a terminal it would be garbage, and could hold control sequences.
+// Encrypted data is binary: on a terminal it would be garbage, and could hold control
+// sequences. Armored age is text.
 bool ciphertext_to_terminal(const Invocation& invocation)
 {
-    const bool sealing = invocation.command == Command::encrypt_file || invocation.command == Command::reencrypt;
+    const bool sealing = (invocation.command == Command::encrypt_file && !invocation.armor) ||
+                         invocation.command == Command::reencrypt;
     return sealing && invocation.operands.back() == standard_stream_name && standard_output_is_terminal();
 }
 
@@ -423,6 +490,15 @@ int usage_error(const UsageError& error)
               << (error.command ? "help " + std::string(command_name(*error.command)) : std::string("--help"))
               << "'.\n";
     return exit_usage;
+}
+
+// A key that could not be had: a usage error, or a key file that cannot be read.
+int key_failure(const KeyFailure& failure)
+{
+    if (failure.status == exit_usage)
+        return usage_error({failure.message, failure.command});
+    std::cerr << "sorvane: " << failure.message << '\n';
+    return failure.status;
 }
 
 int run_command(const std::vector<std::string>& arguments)
@@ -446,14 +522,13 @@ int run_command(const std::vector<std::string>& arguments)
     if (ciphertext_to_terminal(invocation))
         return usage_error({"encrypted data is not written to a terminal: redirect standard output, or name a file",
                             invocation.command});
-    if (command_needs_key(invocation.command)) {
-        if (const auto failure = obtain_key(invocation, input_uses_standard_input(invocation), key_bytes)) {
-            if (failure->status == exit_usage)
-                return usage_error({failure->message});
-            std::cerr << "sorvane: " << failure->message << '\n';
-            return failure->status;
-        }
+    if (needs_key(invocation)) {
+        if (const auto failure = obtain_key(invocation, input_uses_standard_input(invocation), key_bytes))
+            return key_failure(*failure);
     }
+    AgeKeys age_keys;
+    if (const auto failure = load_age_keys(invocation, age_keys))
+        return key_failure(*failure);
     const CipherKey key = CipherKey::from_bytes(key_bytes);
     // Only the legacy format uses the key's 8-bit form; format 2 takes all of it.
     if (command_needs_key(invocation.command) && invocation.legacy)
@@ -461,7 +536,7 @@ int run_command(const std::vector<std::string>& arguments)
     // An interrupted file command leaves no temporary file behind. Set only now, so that
     // an interrupted key prompt ends as the console code arranges.
     platform::remove_pending_output_on_interrupt();
-    return Runner(invocation).run(key);
+    return Runner(invocation, age_keys).run(key);
 }
 
 } // namespace

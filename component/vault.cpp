@@ -1,7 +1,7 @@
 #include "vault.h"
 
+#include "file_codec.h"
 #include "format2/text.h"
-#include "pipeline.h"
 #include "platform/platform.h"
 #include "secret_bytes.h"
 #include "stream_crypt.h"
@@ -13,48 +13,17 @@
 namespace sorvane {
 namespace {
 
-using format2::Status;
-using platform::File;
 using platform::PendingOutput;
-
-// Runs `seal` from the open input into a pending output at `out_path`, which takes the
-// path's place only when `seal` succeeded.
-template <class Seal>
-std::int32_t into_pending_output(File& input, const platform::NativePath& out_path,
-                                 PendingOutput::InputAtPath input_at_path, const Seal& seal)
-{
-    auto output = PendingOutput::begin(out_path, input, input_at_path);
-    if (!output)
-        return result_output_failed;
-    WriteBehind pieces(writer_of(*output), file_pipeline_shape);
-    const Writer writer = [&pieces](std::span<const std::uint8_t> data) { return pieces.write(data); };
-    if (const std::int32_t code = seal(writer); code != result_success)
-        return code;
-    if (!pieces.finish())
-        return result_output_failed;
-    input.close(); // a replaced input must be closed before its name can be taken
-    return output->commit() ? result_success : result_output_failed;
-}
 
 // Runs `codec` (reader, writer) from the file at `in_path` into one at `out_path`, which
 // may be the input itself when `input_at_path` allows it.
-template <class Codec>
 std::int32_t crypt_file(const CipherKey& key, const platform::NativePath& in_path,
                         const platform::NativePath& out_path, PendingOutput::InputAtPath input_at_path,
-                        const Progress& progress, const Codec& codec)
+                        const Progress& progress, const FileCodec& codec)
 {
     if (!key.usable())
         return result_empty_key;
-    auto input = File::open_for_reading(in_path);
-    if (!input)
-        return result_input_unopenable;
-    // Progress is counted as the engine takes the pieces, on the caller's thread.
-    ReadAhead pieces(reader_of(*input), file_pipeline_shape, input->size());
-    const Reader reader =
-        reporting_progress([&pieces](std::span<std::uint8_t> buffer) { return pieces.read(buffer); }, progress,
-                           progress ? input->size().value_or(0) : 0);
-    return into_pending_output(*input, out_path, input_at_path,
-                               [&](const Writer& writer) { return codec(reader, writer); });
+    return run_file_codec(in_path, out_path, input_at_path, progress, codec);
 }
 
 } // namespace
@@ -155,7 +124,7 @@ std::int32_t TSorvaneVault::UpgradeFile(const CipherKey& Key, const platform::Na
 
 bool TSorvaneVault::IsVaultFile(const platform::NativePath& InPath)
 {
-    auto input = File::open_for_reading(InPath);
+    auto input = platform::File::open_for_reading(InPath);
     if (!input)
         return false;
     std::array<std::uint8_t, format2::magic.size()> start{};

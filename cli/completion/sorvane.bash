@@ -9,7 +9,7 @@ _sorvane()
     local tool=${COMP_WORDS[0]} command="" i
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-            --key-env|--key-file|--kdf-cost|--output|-o|--output-dir|-O|--jobs|-j) ((i++)) ;;
+            --key-env|--key-file|--kdf-cost|--output|-o|--output-dir|-O|--jobs|-j|--to|--to-file|--identity|-i) ((i++)) ;;
             -*) ;;
             *) command=${COMP_WORDS[i]}; break ;;
         esac
@@ -18,10 +18,10 @@ _sorvane()
     local words
     case $previous in
         --key-env) COMPREPLY=($(compgen -e -- "$current")); return ;;
-        --key-file|--output|-o) COMPREPLY=($(compgen -f -- "$current")); return ;;
+        --key-file|--output|-o|--to-file|--identity|-i) COMPREPLY=($(compgen -f -- "$current")); return ;;
         --kdf-cost) COMPREPLY=($(compgen -W "$(seq 10 18)" -- "$current")); return ;;
         --output-dir|-O) COMPREPLY=($(compgen -d -- "$current")); return ;;
-        --jobs|-j) COMPREPLY=(); return ;;
+        --jobs|-j|--to) COMPREPLY=(); return ;;
     esac
     if [[ $current == -* ]]; then
         if [[ -z $command || $command == help ]]; then
@@ -33,7 +33,7 @@ _sorvane()
         words="help $(_sorvane_commands "$tool")"
     elif [[ $command == help ]]; then
         words=$(_sorvane_commands "$tool")
-    elif [[ $command == *-file || $command == reencrypt || $command == upgrade ]]; then
+    elif [[ $command == *-file || $command == reencrypt || $command == upgrade || $command == keygen ]]; then
         COMPREPLY=($(compgen -f -- "$current"))
         return
     fi

@@ -589,7 +589,10 @@ class Completion(Workspace):
         (["help", "wi"], {"wipe-file"}),
         (["encrypt-file", "--"], {"--key-env", "--key-file", "--legacy", "--kdf-cost", "--output", "--quiet",
                                   "--verbose", "--force", "--suffix", "--output-dir", "--recursive", "--jobs",
-                                  "--help"}),
+                                  "--to", "--to-file", "--age", "--armor", "--help"}),
+        (["--identity", "rep"], {"report.pdf"}),
+        (["--to", "rep"], set()),  # a recipient is no file
+        (["keygen", "-y", "rep"], {"report.pdf"}),
         (["encrypt-file", "-O", "rep"], set()),  # folders only
         (["encrypt-file", "--output-dir", "ou"], {"outbox"}),
         (["encrypt-file", "-O", "out", "rep"], {"report.pdf"}),

@@ -50,7 +50,7 @@ protected:
     {
         const auto parsed = parse_command_line(
             {"--legacy", "encrypt-file", "-r", "-j", "1", "-O", (root_ / "out").string(), (root_ / "src").string()});
-        return run_batch(std::get<Invocation>(parsed), u"key", swap);
+        return run_batch(std::get<Invocation>(parsed), u"key", {}, swap);
     }
 
     // False when no symbolic link can be made here.

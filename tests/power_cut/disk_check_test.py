@@ -34,6 +34,7 @@ class DiskCheckTest(unittest.TestCase):
     def encrypt(self, plaintext, *options):
         source, target = self.folder / "plain", self.folder / "sealed"
         source.write_bytes(plaintext)
+        target.unlink(missing_ok=True)
         subprocess.run([TOOL, f"--key-file={self.key}", "-q", "encrypt-file", *options, source, target], check=True)
         return target.read_bytes()
 
