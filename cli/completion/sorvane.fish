@@ -7,7 +7,7 @@ function __sorvane_command
     set -e words[1]
     while set -q words[1]
         switch $words[1]
-            case --key-env --key-file --kdf-cost --output -o --output-dir -O --jobs -j
+            case --key-env --key-file --kdf-cost --output -o --output-dir -O --jobs -j --to --to-file --identity -i
                 set -e words[1]
             case '-*'
             case '*'
@@ -37,7 +37,7 @@ function __sorvane_command_in
 end
 
 function __sorvane_takes_files
-    string match -qr -- '-file$|^reencrypt$|^upgrade$' (__sorvane_command)
+    string match -qr -- '-file$|^reencrypt$|^upgrade$|^keygen$' (__sorvane_command)
 end
 
 # Whether the last word is one of the options given.
@@ -45,7 +45,7 @@ function __sorvane_after
     contains -- (commandline -opc)[-1] $argv
 end
 
-set -l value_options --key-env --key-file --kdf-cost -o --output -O --output-dir -j --jobs
+set -l value_options --key-env --key-file --kdf-cost -o --output -O --output-dir -j --jobs --to --to-file --identity -i
 complete -c sorvane -f
 complete -c sorvane -n "test -z \"\$(__sorvane_command)\"; and not __sorvane_after $value_options" \
     -a 'help (__sorvane_commands)'
@@ -53,6 +53,7 @@ complete -c sorvane -n '__sorvane_command_in help' -a '(__sorvane_commands)'
 complete -c sorvane -n "__sorvane_takes_files; and not __sorvane_after $value_options" -F
 complete -c sorvane -n 'string match -q -- "-*" (commandline -ct)' -a '(__sorvane_options)'
 complete -c sorvane -n '__sorvane_after --key-env' -x -a '(set -xn)'
-complete -c sorvane -n '__sorvane_after --key-file -o --output' -F
+complete -c sorvane -n '__sorvane_after --key-file -o --output --to-file --identity -i' -F
+complete -c sorvane -n '__sorvane_after --to' -x
 complete -c sorvane -n '__sorvane_after --kdf-cost' -x -a '(seq 10 18)'
 complete -c sorvane -n '__sorvane_after -O --output-dir' -x -a '(__fish_complete_directories)'
