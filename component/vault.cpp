@@ -1,60 +1,50 @@
 #include "vault.h"
 
+#include "age/age.h"
+#include "format2/filler.h"
 #include "format2/text.h"
-#include "pipeline.h"
+#include "pending_file_crypt.h"
 #include "platform/platform.h"
 #include "secret_bytes.h"
 #include "stream_crypt.h"
 #include "text/utf.h"
 #include "utf8_secret.h"
 
+#include <optional>
 #include <span>
+#include <vector>
 
 namespace sorvane {
 namespace {
 
-using format2::Status;
 using platform::File;
 using platform::PendingOutput;
 
-// Runs `seal` from the open input into a pending output at `out_path`, which takes the
-// path's place only when `seal` succeeded.
-template <class Seal>
-std::int32_t into_pending_output(File& input, const platform::NativePath& out_path,
-                                 PendingOutput::InputAtPath input_at_path, const Seal& seal)
-{
-    auto output = PendingOutput::begin(out_path, input, input_at_path);
-    if (!output)
-        return result_output_failed;
-    WriteBehind pieces(writer_of(*output), file_pipeline_shape);
-    const Writer writer = [&pieces](std::span<const std::uint8_t> data) { return pieces.write(data); };
-    if (const std::int32_t code = seal(writer); code != result_success)
-        return code;
-    if (!pieces.finish())
-        return result_output_failed;
-    input.close(); // a replaced input must be closed before its name can be taken
-    return output->commit() ? result_success : result_output_failed;
-}
-
-// Runs `codec` (reader, writer) from the file at `in_path` into one at `out_path`, which
-// may be the input itself when `input_at_path` allows it.
+// crypt_file for a member that takes a key: an unusable one fails before any file opens.
 template <class Codec>
-std::int32_t crypt_file(const CipherKey& key, const platform::NativePath& in_path,
-                        const platform::NativePath& out_path, PendingOutput::InputAtPath input_at_path,
-                        const Progress& progress, const Codec& codec)
+std::int32_t crypt_file_with(const CipherKey& key, const platform::NativePath& in_path,
+                             const platform::NativePath& out_path, PendingOutput::InputAtPath input_at_path,
+                             const Progress& progress, const Codec& codec)
 {
     if (!key.usable())
         return result_empty_key;
-    auto input = File::open_for_reading(in_path);
+    return crypt_file(in_path, out_path, input_at_path, progress, codec);
+}
+
+// Up to `size` bytes from the start of the file; empty when it cannot be read.
+std::optional<std::vector<std::uint8_t>> start_of(const platform::NativePath& path, std::size_t size)
+{
+    auto input = File::open_for_reading(path);
     if (!input)
-        return result_input_unopenable;
-    // Progress is counted as the engine takes the pieces, on the caller's thread.
-    ReadAhead pieces(reader_of(*input), file_pipeline_shape, input->size());
-    const Reader reader =
-        reporting_progress([&pieces](std::span<std::uint8_t> buffer) { return pieces.read(buffer); }, progress,
-                           progress ? input->size().value_or(0) : 0);
-    return into_pending_output(*input, out_path, input_at_path,
-                               [&](const Writer& writer) { return codec(reader, writer); });
+        return {};
+    std::vector<std::uint8_t> start(size);
+    const auto got = format2::Filler([&input](std::span<std::uint8_t> buffer) {
+                         return input->read(buffer.data(), buffer.size());
+                     }).fill(start);
+    if (!got)
+        return {};
+    start.resize(*got);
+    return start;
 }
 
 } // namespace
@@ -124,7 +114,7 @@ std::int32_t TSorvaneVault::DecryptString(const CipherKey& Key, std::u16string_v
 std::int32_t TSorvaneVault::EncryptFile(const CipherKey& Key, const platform::NativePath& InPath,
                                         const platform::NativePath& OutPath, const Progress& progress)
 {
-    return crypt_file(Key, InPath, OutPath, PendingOutput::InputAtPath::refuse, progress,
+    return crypt_file_with(Key, InPath, OutPath, PendingOutput::InputAtPath::refuse, progress,
                       [&](const Reader& reader, const Writer& writer) {
                           return encrypt_format2(Key, kdf_, reader, writer);
                       });
@@ -135,10 +125,12 @@ std::int32_t TSorvaneVault::DecryptFile(const CipherKey& Key, const platform::Na
 {
     if (!Key.usable())
         return result_empty_key;
-    if (!IsVaultFile(InPath))
+    if (IsAgeFile(InPath))
+        return DecryptAgeFile(age::Keys{.identities = {}, .passphrase = Key.bytes()}, InPath, OutPath, progress);
+    if (!IsFormat2File(InPath))
         return legacy_.DecryptFile(Key.text(), InPath, OutPath, progress);
-    return crypt_file(Key, InPath, OutPath, PendingOutput::InputAtPath::refuse, progress,
-                      [&](const Reader& reader, const Writer& writer) { return decrypt_any(Key, reader, writer); });
+    return crypt_file_with(Key, InPath, OutPath, PendingOutput::InputAtPath::refuse, progress,
+                           [&](const Reader& reader, const Writer& writer) { return decrypt_any(Key, reader, writer); });
 }
 
 std::int32_t TSorvaneVault::UpgradeFile(const CipherKey& Key, const platform::NativePath& InPath,
@@ -147,7 +139,7 @@ std::int32_t TSorvaneVault::UpgradeFile(const CipherKey& Key, const platform::Na
 {
     const auto input_at_path = other_links == OtherLinks::allow ? PendingOutput::InputAtPath::replace_linked
                                                                 : PendingOutput::InputAtPath::replace;
-    return crypt_file(Key, InPath, OutPath, input_at_path, progress,
+    return crypt_file_with(Key, InPath, OutPath, input_at_path, progress,
                       [&](const Reader& reader, const Writer& writer) {
                           return reseal_legacy(Key, kdf_, reader, writer);
                       });
@@ -155,12 +147,19 @@ std::int32_t TSorvaneVault::UpgradeFile(const CipherKey& Key, const platform::Na
 
 bool TSorvaneVault::IsVaultFile(const platform::NativePath& InPath)
 {
-    auto input = File::open_for_reading(InPath);
-    if (!input)
-        return false;
-    std::array<std::uint8_t, format2::magic.size()> start{};
-    const auto got = input->read(start.data(), start.size());
-    return got && format2::starts_with_magic(std::span(start).first(*got));
+    return IsFormat2File(InPath) || IsAgeFile(InPath);
+}
+
+bool TSorvaneVault::IsFormat2File(const platform::NativePath& InPath)
+{
+    const auto start = start_of(InPath, format2::magic.size());
+    return start && format2::starts_with_magic(*start);
+}
+
+bool TSorvaneVault::IsAgeFile(const platform::NativePath& InPath)
+{
+    const auto start = start_of(InPath, age::start_size);
+    return start && age::is_age_start(*start);
 }
 
 } // namespace sorvane
