@@ -31,6 +31,9 @@ std::int32_t crypt_file_with(const CipherKey& key, const platform::NativePath& i
     return crypt_file(in_path, out_path, input_at_path, progress, codec);
 }
 
+// One look at a file's start tells every format apart.
+static_assert(format2::magic.size() <= age::start_size);
+
 // Up to `size` bytes from the start of the file; empty when it cannot be read.
 std::optional<std::vector<std::uint8_t>> start_of(const platform::NativePath& path, std::size_t size)
 {
@@ -115,9 +118,9 @@ std::int32_t TSorvaneVault::EncryptFile(const CipherKey& Key, const platform::Na
                                         const platform::NativePath& OutPath, const Progress& progress)
 {
     return crypt_file_with(Key, InPath, OutPath, PendingOutput::InputAtPath::refuse, progress,
-                      [&](const Reader& reader, const Writer& writer) {
-                          return encrypt_format2(Key, kdf_, reader, writer);
-                      });
+                           [&](const Reader& reader, const Writer& writer) {
+                               return encrypt_format2(Key, kdf_, reader, writer);
+                           });
 }
 
 std::int32_t TSorvaneVault::DecryptFile(const CipherKey& Key, const platform::NativePath& InPath,
@@ -125,9 +128,10 @@ std::int32_t TSorvaneVault::DecryptFile(const CipherKey& Key, const platform::Na
 {
     if (!Key.usable())
         return result_empty_key;
-    if (IsAgeFile(InPath))
+    const auto start = start_of(InPath, age::start_size);
+    if (start && age::is_age_start(*start))
         return DecryptAgeFile(age::Keys{.identities = {}, .passphrase = Key.bytes()}, InPath, OutPath, progress);
-    if (!IsFormat2File(InPath))
+    if (!start || !format2::starts_with_magic(*start))
         return legacy_.DecryptFile(Key.text(), InPath, OutPath, progress);
     return crypt_file_with(Key, InPath, OutPath, PendingOutput::InputAtPath::refuse, progress,
                            [&](const Reader& reader, const Writer& writer) { return decrypt_any(Key, reader, writer); });
@@ -140,26 +144,21 @@ std::int32_t TSorvaneVault::UpgradeFile(const CipherKey& Key, const platform::Na
     const auto input_at_path = other_links == OtherLinks::allow ? PendingOutput::InputAtPath::replace_linked
                                                                 : PendingOutput::InputAtPath::replace;
     return crypt_file_with(Key, InPath, OutPath, input_at_path, progress,
-                      [&](const Reader& reader, const Writer& writer) {
-                          return reseal_legacy(Key, kdf_, reader, writer);
-                      });
+                           [&](const Reader& reader, const Writer& writer) {
+                               return reseal_legacy(Key, kdf_, reader, writer);
+                           });
 }
 
 bool TSorvaneVault::IsVaultFile(const platform::NativePath& InPath)
 {
-    return IsFormat2File(InPath) || IsAgeFile(InPath);
+    const auto start = start_of(InPath, age::start_size);
+    return start && (format2::starts_with_magic(*start) || age::is_age_start(*start));
 }
 
 bool TSorvaneVault::IsFormat2File(const platform::NativePath& InPath)
 {
     const auto start = start_of(InPath, format2::magic.size());
     return start && format2::starts_with_magic(*start);
-}
-
-bool TSorvaneVault::IsAgeFile(const platform::NativePath& InPath)
-{
-    const auto start = start_of(InPath, age::start_size);
-    return start && age::is_age_start(*start);
 }
 
 } // namespace sorvane

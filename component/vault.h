@@ -104,7 +104,6 @@ public:
     bool SetKdfCost(unsigned log2_n);
 
 private:
-    static bool IsAgeFile(const platform::NativePath& InPath);
     std::int32_t DecryptAgeFile(const age::Keys& keys, const platform::NativePath& InPath,
                                 const platform::NativePath& OutPath, const Progress& progress);
     static platform::NativePath native(std::u16string_view path) { return platform::NativePath::from_utf16(path); }
