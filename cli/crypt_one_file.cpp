@@ -154,29 +154,6 @@ platform::NativePath argument_path(const std::string& name, std::size_t tree_end
     return native.with_no_links_after(platform::NativePath::from_argument(name.substr(0, tree_end)).text().size());
 }
 
-std::int32_t result_of_age(age::Status status)
-{
-    switch (status) {
-    case age::Status::ok:
-        return result_success;
-    case age::Status::not_age:
-    case age::Status::no_match:
-        return result_key_check_mismatch;
-    case age::Status::damaged:
-        return result_damaged;
-    case age::Status::out_of_memory:
-        return result_out_of_memory;
-    case age::Status::read_failed:
-        return result_input_unopenable;
-    // Nothing was written that could be kept: the output is what failed.
-    case age::Status::random_failed:
-    case age::Status::write_failed:
-    case age::Status::parameters_refused:
-        return result_output_failed;
-    }
-    return result_damaged;
-}
-
 std::int32_t crypt_one_file(FileWork work, const CipherKey& key, const std::string& in, const std::string& out,
                             const FileCryptOptions& options)
 {

@@ -2,6 +2,7 @@
 // One file encrypted, decrypted or moved to format 2: the work behind encrypt-file,
 // decrypt-file and reencrypt, for one input and its output.
 #include "age/age.h"
+#include "age_key_lists.h"
 #include "cipher_key.h"
 #include "format2/header.h"
 #include "platform/native_path.h"
@@ -41,10 +42,6 @@ struct FileCryptOptions {
 // A path as given on the command line, whose first `tree_end` bytes (a walked tree's or
 // an output folder's) are the last part where links may be followed.
 platform::NativePath argument_path(const std::string& name, std::size_t tree_end = std::string::npos);
-
-// An age status as the result code a file operation returns: no matching identity or
-// a wrong passphrase is a wrong key (-3), data that is no age at all too.
-std::int32_t result_of_age(age::Status status);
 
 // The name that stands for standard input (as IN) or standard output (as OUT).
 inline constexpr std::string_view standard_stream_name = "-";

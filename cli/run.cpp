@@ -271,7 +271,7 @@ private:
         const FileOperation operation = work == FileWork::encrypt   ? FileOperation::encrypt
                                         : work == FileWork::decrypt ? FileOperation::decrypt
                                                                     : FileOperation::upgrade;
-        if (work == FileWork::reencrypt && in != standard_stream_name && TSorvaneVault::IsVaultFile(path(in)))
+        if (work == FileWork::reencrypt && in != standard_stream_name && TSorvaneVault::IsFormat2File(path(in)))
             return already_format2(in, out);
         if (const auto refusal = existing_output_refusal(command_name(invocation_.command), in, out, invocation_.force)) {
             std::cerr << *refusal;

@@ -1,6 +1,8 @@
 #include "vault.h"
 
+#include "age/age.h"
 #include "file_codec.h"
+#include "format2/filler.h"
 #include "format2/text.h"
 #include "platform/platform.h"
 #include "secret_bytes.h"
@@ -8,15 +10,19 @@
 #include "text/utf.h"
 #include "utf8_secret.h"
 
+#include <optional>
 #include <span>
+#include <vector>
 
 namespace sorvane {
 namespace {
 
+using platform::File;
 using platform::PendingOutput;
 
 // Runs `codec` (reader, writer) from the file at `in_path` into one at `out_path`, which
-// may be the input itself when `input_at_path` allows it.
+// may be the input itself when `input_at_path` allows it; an unusable key fails before
+// any file opens.
 std::int32_t crypt_file(const CipherKey& key, const platform::NativePath& in_path,
                         const platform::NativePath& out_path, PendingOutput::InputAtPath input_at_path,
                         const Progress& progress, const FileCodec& codec)
@@ -24,6 +30,25 @@ std::int32_t crypt_file(const CipherKey& key, const platform::NativePath& in_pat
     if (!key.usable())
         return result_empty_key;
     return run_file_codec(in_path, out_path, input_at_path, progress, codec);
+}
+
+// One look at a file's start tells every format apart.
+static_assert(format2::magic.size() <= age::start_size);
+
+// Up to `size` bytes from the start of the file; empty when it cannot be read.
+std::optional<std::vector<std::uint8_t>> start_of(const platform::NativePath& path, std::size_t size)
+{
+    auto input = File::open_for_reading(path);
+    if (!input)
+        return {};
+    std::vector<std::uint8_t> start(size);
+    const auto got = format2::Filler([&input](std::span<std::uint8_t> buffer) {
+                         return input->read(buffer.data(), buffer.size());
+                     }).fill(start);
+    if (!got)
+        return {};
+    start.resize(*got);
+    return start;
 }
 
 } // namespace
@@ -94,9 +119,9 @@ std::int32_t TSorvaneVault::EncryptFile(const CipherKey& Key, const platform::Na
                                         const platform::NativePath& OutPath, const Progress& progress)
 {
     return crypt_file(Key, InPath, OutPath, PendingOutput::InputAtPath::refuse, progress,
-                      [&](const Reader& reader, const Writer& writer) {
-                          return encrypt_format2(Key, kdf_, reader, writer);
-                      });
+                           [&](const Reader& reader, const Writer& writer) {
+                               return encrypt_format2(Key, kdf_, reader, writer);
+                           });
 }
 
 std::int32_t TSorvaneVault::DecryptFile(const CipherKey& Key, const platform::NativePath& InPath,
@@ -104,10 +129,13 @@ std::int32_t TSorvaneVault::DecryptFile(const CipherKey& Key, const platform::Na
 {
     if (!Key.usable())
         return result_empty_key;
-    if (!IsVaultFile(InPath))
+    const auto start = start_of(InPath, age::start_size);
+    if (start && age::is_age_start(*start))
+        return DecryptAgeFile(age::Keys{.identities = {}, .passphrase = Key.bytes()}, InPath, OutPath, progress);
+    if (!start || !format2::starts_with_magic(*start))
         return legacy_.DecryptFile(Key.text(), InPath, OutPath, progress);
     return crypt_file(Key, InPath, OutPath, PendingOutput::InputAtPath::refuse, progress,
-                      [&](const Reader& reader, const Writer& writer) { return decrypt_any(Key, reader, writer); });
+                           [&](const Reader& reader, const Writer& writer) { return decrypt_any(Key, reader, writer); });
 }
 
 std::int32_t TSorvaneVault::UpgradeFile(const CipherKey& Key, const platform::NativePath& InPath,
@@ -117,19 +145,21 @@ std::int32_t TSorvaneVault::UpgradeFile(const CipherKey& Key, const platform::Na
     const auto input_at_path = other_links == OtherLinks::allow ? PendingOutput::InputAtPath::replace_linked
                                                                 : PendingOutput::InputAtPath::replace;
     return crypt_file(Key, InPath, OutPath, input_at_path, progress,
-                      [&](const Reader& reader, const Writer& writer) {
-                          return reseal_legacy(Key, kdf_, reader, writer);
-                      });
+                           [&](const Reader& reader, const Writer& writer) {
+                               return reseal_legacy(Key, kdf_, reader, writer);
+                           });
 }
 
 bool TSorvaneVault::IsVaultFile(const platform::NativePath& InPath)
 {
-    auto input = platform::File::open_for_reading(InPath);
-    if (!input)
-        return false;
-    std::array<std::uint8_t, format2::magic.size()> start{};
-    const auto got = input->read(start.data(), start.size());
-    return got && format2::starts_with_magic(std::span(start).first(*got));
+    const auto start = start_of(InPath, age::start_size);
+    return start && (format2::starts_with_magic(*start) || age::is_age_start(*start));
+}
+
+bool TSorvaneVault::IsFormat2File(const platform::NativePath& InPath)
+{
+    const auto start = start_of(InPath, format2::magic.size());
+    return start && format2::starts_with_magic(*start);
 }
 
 } // namespace sorvane

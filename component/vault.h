@@ -1,4 +1,5 @@
 #pragma once
+#include "age/age.h"
 #include "cipher_key.h"
 #include "format2/header.h"
 #include "platform/native_path.h"
@@ -36,7 +37,8 @@ public:
 
     std::int32_t EncryptFile(const CipherKey& Key, const platform::NativePath& InPath,
                              const platform::NativePath& OutPath, const Progress& progress = {});
-    // A file that starts with the format-2 magic is read as format 2, any other as legacy.
+    // A file that starts with the format-2 magic is read as format 2, an age file as one
+    // sealed with a passphrase (the key's UTF-8), any other as legacy.
     std::int32_t DecryptFile(const CipherKey& Key, const platform::NativePath& InPath,
                              const platform::NativePath& OutPath, const Progress& progress = {});
     // A legacy file sealed again in format 2, without its plaintext reaching the disk.
@@ -46,8 +48,29 @@ public:
     std::int32_t UpgradeFile(const CipherKey& Key, const platform::NativePath& InPath,
                              const platform::NativePath& OutPath, const Progress& progress = {},
                              OtherLinks other_links = OtherLinks::refuse);
-    // True when the file can be opened and starts with the format-2 magic.
+    // True when the file can be opened and is format 2 or age (binary or armored).
     static bool IsVaultFile(const platform::NativePath& InPath);
+    // True when the file can be opened and starts with the format-2 magic.
+    static bool IsFormat2File(const platform::NativePath& InPath);
+
+    // age v1 to X25519 recipients. Recipients and identities come as a list of items (a
+    // script's array, or one string): each recipient item holds "age1..." recipients
+    // separated by white space or commas; each identity item holds "AGE-SECRET-KEY-1..."
+    // identities the same way, or else is the path of an identity file in age-keygen's
+    // format. Besides the codes above: -4 when the list holds no recipient or identity,
+    // or one that does not parse, or an identity file that cannot be read; -3 when no
+    // identity opens the file; -5 for any damage, or input that is not age.
+    std::int32_t GenerateIdentity(std::u16string& Identity);
+    std::int32_t RecipientOf(std::u16string_view Identity, std::u16string& Recipient);
+    std::int32_t EncryptFileTo(std::span<const std::u16string> Recipients, const platform::NativePath& InPath,
+                               const platform::NativePath& OutPath, const Progress& progress = {});
+    std::int32_t DecryptFileWith(std::span<const std::u16string> Identities, const platform::NativePath& InPath,
+                                 const platform::NativePath& OutPath, const Progress& progress = {});
+    // Armored age text, its plaintext the text's UTF-8.
+    std::int32_t EncryptStringTo(std::span<const std::u16string> Recipients, std::u16string_view Text,
+                                 std::u16string& Armored);
+    std::int32_t DecryptStringWith(std::span<const std::u16string> Identities, std::u16string_view Armored,
+                                   std::u16string& Text);
 
     // The same with paths that arrived as UTF-16 (the control's texts).
     std::int32_t EncryptFile(const CipherKey& Key, std::u16string_view InPath, std::u16string_view OutPath)
@@ -63,6 +86,16 @@ public:
         return UpgradeFile(Key, native(InPath), native(OutPath));
     }
     static bool IsVaultFile(std::u16string_view InPath) { return IsVaultFile(native(InPath)); }
+    std::int32_t EncryptFileTo(std::span<const std::u16string> Recipients, std::u16string_view InPath,
+                               std::u16string_view OutPath)
+    {
+        return EncryptFileTo(Recipients, native(InPath), native(OutPath));
+    }
+    std::int32_t DecryptFileWith(std::span<const std::u16string> Identities, std::u16string_view InPath,
+                                 std::u16string_view OutPath)
+    {
+        return DecryptFileWith(Identities, native(InPath), native(OutPath));
+    }
 
     // scrypt's cost for new files and strings as log2 N (N = 2^KdfCost; r = 8, p = 2):
     // each step doubles time and memory; 16, the default, is about half a second and
@@ -71,6 +104,8 @@ public:
     bool SetKdfCost(unsigned log2_n);
 
 private:
+    std::int32_t DecryptAgeFile(const age::Keys& keys, const platform::NativePath& InPath,
+                                const platform::NativePath& OutPath, const Progress& progress);
     static platform::NativePath native(std::u16string_view path) { return platform::NativePath::from_utf16(path); }
 
     format2::KdfParams kdf_ = format2::default_kdf;

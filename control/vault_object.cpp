@@ -2,6 +2,7 @@
 
 #include "bstr.h"
 #include "member_results.h"
+#include "script_texts.h"
 
 #include <string>
 
@@ -24,6 +25,14 @@ std::wstring string_failure(sorvane::FileOperation operation, std::int32_t code)
     if (code == sorvane::result_input_unopenable)
         return L"The text is not valid Unicode: it holds a lone surrogate";
     return description_of(operation, code);
+}
+
+// An age member's keys are its recipients or identities, not a key.
+std::wstring age_string_failure(sorvane::FileOperation operation, std::int32_t code)
+{
+    if (code == sorvane::result_empty_key)
+        return L"No age recipient or identity, or one that is not valid";
+    return string_failure(operation, code);
 }
 
 // The accepted KdfCost values, as the component's bounds give them.
@@ -78,7 +87,7 @@ ULONG TVault::Release()
 }
 
 template <class Crypt>
-HRESULT TVault::string_result(BSTR* out, sorvane::FileOperation operation, Crypt&& crypt)
+HRESULT TVault::string_result(BSTR* out, sorvane::FileOperation operation, Describe describe, Crypt&& crypt)
 {
     if (!out) return E_POINTER;
     *out = nullptr;
@@ -86,7 +95,7 @@ HRESULT TVault::string_result(BSTR* out, sorvane::FileOperation operation, Crypt
         std::u16string text;
         const std::int32_t code = crypt(text);
         if (code != sorvane::result_success)
-            return report_error(vault_errors(), failure_for(code), string_failure(operation, code));
+            return report_error(vault_errors(), failure_for(code), describe(operation, code));
         *out = win32::allocate_bstr(text);
         return S_OK;
     });
@@ -94,14 +103,14 @@ HRESULT TVault::string_result(BSTR* out, sorvane::FileOperation operation, Crypt
 
 HRESULT TVault::EncryptString(BSTR Key, BSTR InString, BSTR* Value)
 {
-    return string_result(Value, sorvane::FileOperation::encrypt, [&](std::u16string& text) {
+    return string_result(Value, sorvane::FileOperation::encrypt, string_failure, [&](std::u16string& text) {
         return vault_.EncryptString(win32::text_of(Key), win32::text_of(InString), text);
     });
 }
 
 HRESULT TVault::DecryptString(BSTR Key, BSTR InString, BSTR* Value)
 {
-    return string_result(Value, sorvane::FileOperation::decrypt, [&](std::u16string& text) {
+    return string_result(Value, sorvane::FileOperation::decrypt, string_failure, [&](std::u16string& text) {
         return vault_.DecryptString(win32::text_of(Key), win32::text_of(InString), text);
     });
 }
@@ -144,6 +153,51 @@ HRESULT TVault::put_KdfCost(LONG Value)
         if (Value < 0 || !vault_.SetKdfCost(static_cast<unsigned>(Value)))
             return report_error(vault_errors(), E_INVALIDARG, L"KdfCost must be from " + kdf_cost_range());
         return S_OK;
+    });
+}
+
+HRESULT TVault::GenerateIdentity(BSTR* Value)
+{
+    return string_result(Value, sorvane::FileOperation::encrypt, age_string_failure,
+                         [&](std::u16string& identity) { return vault_.GenerateIdentity(identity); });
+}
+
+HRESULT TVault::RecipientOf(BSTR Identity, BSTR* Value)
+{
+    return string_result(Value, sorvane::FileOperation::encrypt, age_string_failure, [&](std::u16string& recipient) {
+        return vault_.RecipientOf(win32::text_of(Identity), recipient);
+    });
+}
+
+HRESULT TVault::EncryptFileTo(VARIANT Recipients, BSTR InPath, BSTR OutPath, LONG* Value)
+{
+    return answer(vault_errors(), Value, [&] {
+        const ScriptTexts recipients(Recipients, "Recipients");
+        return LONG{vault_.EncryptFileTo(recipients.texts(), win32::text_of(InPath), win32::text_of(OutPath))};
+    });
+}
+
+HRESULT TVault::DecryptFileWith(VARIANT Identities, BSTR InPath, BSTR OutPath, LONG* Value)
+{
+    return answer(vault_errors(), Value, [&] {
+        const ScriptTexts identities(Identities, "Identities");
+        return LONG{vault_.DecryptFileWith(identities.texts(), win32::text_of(InPath), win32::text_of(OutPath))};
+    });
+}
+
+HRESULT TVault::EncryptStringTo(VARIANT Recipients, BSTR Text, BSTR* Value)
+{
+    return string_result(Value, sorvane::FileOperation::encrypt, age_string_failure, [&](std::u16string& armored) {
+        const ScriptTexts recipients(Recipients, "Recipients");
+        return vault_.EncryptStringTo(recipients.texts(), win32::text_of(Text), armored);
+    });
+}
+
+HRESULT TVault::DecryptStringWith(VARIANT Identities, BSTR Armored, BSTR* Value)
+{
+    return string_result(Value, sorvane::FileOperation::decrypt, age_string_failure, [&](std::u16string& text) {
+        const ScriptTexts identities(Identities, "Identities");
+        return vault_.DecryptStringWith(identities.texts(), win32::text_of(Armored), text);
     });
 }
 

@@ -2,8 +2,10 @@
 // TVault: the SorvaneX.Vault object. Not a control: it has no window and needs no
 // desktop, so scripts, services and VBA's New can use it. Apartment-threaded, not
 // aggregatable. File members return result codes; string members raise an automation
-// error with error information on a wrong key or a damaged text.
+// error with error information on a wrong key or a damaged text. The age members take
+// their recipients and identities as a string or a script array (see ScriptTexts).
 #include <atomic>
+#include <string>
 
 #include "SorvaneVault_h.h"
 #include "com_ptr.h"
@@ -36,15 +38,22 @@ public:
     HRESULT STDMETHODCALLTYPE IsVaultFile(BSTR InPath, VARIANT_BOOL* Value) override;
     HRESULT STDMETHODCALLTYPE get_KdfCost(LONG* Value) override;
     HRESULT STDMETHODCALLTYPE put_KdfCost(LONG Value) override;
+    HRESULT STDMETHODCALLTYPE GenerateIdentity(BSTR* Value) override;
+    HRESULT STDMETHODCALLTYPE RecipientOf(BSTR Identity, BSTR* Value) override;
+    HRESULT STDMETHODCALLTYPE EncryptFileTo(VARIANT Recipients, BSTR InPath, BSTR OutPath, LONG* Value) override;
+    HRESULT STDMETHODCALLTYPE DecryptFileWith(VARIANT Identities, BSTR InPath, BSTR OutPath, LONG* Value) override;
+    HRESULT STDMETHODCALLTYPE EncryptStringTo(VARIANT Recipients, BSTR Text, BSTR* Value) override;
+    HRESULT STDMETHODCALLTYPE DecryptStringWith(VARIANT Identities, BSTR Armored, BSTR* Value) override;
 
 private:
     TVault();
     ~TVault() = default;
 
     // A string member: runs `crypt`, which returns a result code, and turns a failure
-    // into an automation error.
+    // into an automation error described by `describe`.
+    using Describe = std::wstring (*)(sorvane::FileOperation, std::int32_t);
     template <class Crypt>
-    HRESULT string_result(BSTR* out, sorvane::FileOperation operation, Crypt&& crypt);
+    HRESULT string_result(BSTR* out, sorvane::FileOperation operation, Describe describe, Crypt&& crypt);
 
     module::Hold hold_;
     std::atomic<ULONG> references_{1};

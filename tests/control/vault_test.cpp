@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace sorvanex::test {
 namespace {
@@ -217,6 +218,8 @@ TEST_F(Vault, LateBindingRaisesExceptionsWithTheirDescription)
     const std::pair<const wchar_t*, DISPID> names[] = {
         {L"EncryptString", 1}, {L"DecryptString", 2}, {L"EncryptFile", 3}, {L"DecryptFile", 4},
         {L"UpgradeFile", 5},   {L"IsVaultFile", 6},   {L"kdfcost", 7},
+        {L"GenerateIdentity", 8}, {L"RecipientOf", 9}, {L"EncryptFileTo", 10},
+        {L"DecryptFileWith", 11}, {L"EncryptStringTo", 12}, {L"DecryptStringWith", 13},
     };
     for (const auto& [name, expected] : names) EXPECT_EQ(expected, id_of(name)) << name;
 
@@ -240,6 +243,139 @@ TEST_F(Vault, LateBindingRaisesExceptionsWithTheirDescription)
     SysFreeString(exception.bstrSource);
     SysFreeString(exception.bstrHelpFile);
     VariantClear(&result);
+}
+
+// A VARIANT that owns what it holds, as a script hands it over.
+class ScriptValue {
+public:
+    ScriptValue() { VariantInit(&value_); }
+    // A string.
+    explicit ScriptValue(const std::wstring& text) : ScriptValue()
+    {
+        V_VT(&value_) = VT_BSTR;
+        V_BSTR(&value_) = bstr_of(text).release();
+    }
+    // An array of strings: VBScript's SAFEARRAY of VARIANT, or a typed one of BSTR.
+    ScriptValue(const std::vector<std::wstring>& texts, VARTYPE element_type) : ScriptValue()
+    {
+        SAFEARRAY* array = SafeArrayCreateVector(element_type, 0, static_cast<ULONG>(texts.size()));
+        for (LONG i = 0; i < static_cast<LONG>(texts.size()); ++i) {
+            ScriptValue element(texts[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(S_OK, SafeArrayPutElement(array, &i,
+                                                element_type == VT_VARIANT ? static_cast<void*>(&element.value_)
+                                                                           : V_BSTR(&element.value_)));
+        }
+        V_VT(&value_) = VT_ARRAY | element_type;
+        V_ARRAY(&value_) = array;
+    }
+    // A reference to another value, as VBScript passes a variable.
+    static ScriptValue reference_to(ScriptValue& target)
+    {
+        ScriptValue reference;
+        V_VT(&reference.value_) = VT_BYREF | VT_VARIANT;
+        V_VARIANTREF(&reference.value_) = &target.value_;
+        return reference;
+    }
+    ScriptValue(ScriptValue&& other) noexcept : value_(other.value_) { V_VT(&other.value_) = VT_EMPTY; }
+    ScriptValue& operator=(ScriptValue&&) = delete;
+    ~ScriptValue() { VariantClear(&value_); }
+    VARIANT& get() { return value_; }
+
+private:
+    VARIANT value_;
+};
+
+TEST_F(Vault, AgeMembersTakeStringsAndScriptArrays)
+{
+    win32::Bstr alice, bob, alice_recipient, bob_recipient;
+    ASSERT_EQ(S_OK, vault->GenerateIdentity(alice.put()));
+    ASSERT_EQ(S_OK, vault->GenerateIdentity(bob.put()));
+    EXPECT_EQ(0u, alice.text().find(u"AGE-SECRET-KEY-1"));
+    ASSERT_EQ(S_OK, vault->RecipientOf(alice.get(), alice_recipient.put()));
+    ASSERT_EQ(S_OK, vault->RecipientOf(bob.get(), bob_recipient.put()));
+    EXPECT_EQ(0u, alice_recipient.text().find(u"age1"));
+    const auto wide = [](const win32::Bstr& text) { return std::wstring(text.text().begin(), text.text().end()); };
+    const std::wstring plain = folder.file(L"plain.txt");
+    write_file(plain, std::string(70000, 'y') + "end");
+
+    ScriptValue referenced(wide(bob_recipient) + L", " + wide(alice_recipient));
+    struct Form {
+        const char* name;
+        ScriptValue recipients;
+    };
+    Form forms[] = {
+        {"a string", ScriptValue(wide(bob_recipient) + L" \r\n" + wide(alice_recipient))},
+        {"a VBScript array", ScriptValue({wide(bob_recipient), wide(alice_recipient)}, VT_VARIANT)},
+        {"an array of BSTR", ScriptValue({wide(alice_recipient)}, VT_BSTR)},
+        {"a variable by reference", ScriptValue::reference_to(referenced)},
+    };
+    ScriptValue identities({wide(bob), wide(alice)}, VT_VARIANT);
+    for (auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        LONG result = 99;
+        EXPECT_EQ(S_OK, vault->EncryptFileTo(form.recipients.get(), bstr_of(plain).get(),
+                                             bstr_of(folder.file(L"sealed.age")).get(), &result));
+        EXPECT_EQ(0, result);
+        EXPECT_EQ(S_OK, vault->DecryptFileWith(ScriptValue(wide(alice)).get(), bstr_of(folder.file(L"sealed.age")).get(),
+                                               bstr_of(folder.file(L"back")).get(), &result));
+        EXPECT_EQ(0, result);
+        EXPECT_EQ(read_file(plain), read_file(folder.file(L"back")));
+
+        win32::Bstr armored, back;
+        ASSERT_EQ(S_OK, vault->EncryptStringTo(form.recipients.get(), bstr_of(L"Gr\u00FC\u00DFe \U0001F600").get(),
+                                               armored.put()));
+        EXPECT_EQ(0u, armored.text().find(u"-----BEGIN AGE ENCRYPTED FILE-----"));
+        ASSERT_EQ(S_OK, vault->DecryptStringWith(identities.get(), armored.get(), back.put()));
+        EXPECT_EQ(u"Gr\u00FC\u00DFe \U0001F600", back.text());
+    }
+    VARIANT_BOOL is_vault = VARIANT_FALSE;
+    EXPECT_EQ(S_OK, vault->IsVaultFile(bstr_of(folder.file(L"sealed.age")).get(), &is_vault));
+    EXPECT_EQ(VARIANT_TRUE, is_vault);
+
+    // Files: result codes, and nothing written.
+    LONG result = 99;
+    ASSERT_EQ(S_OK, vault->EncryptFileTo(ScriptValue(wide(alice_recipient)).get(), bstr_of(plain).get(),
+                                         bstr_of(folder.file(L"alice.age")).get(), &result));
+    EXPECT_EQ(S_OK, vault->DecryptFileWith(ScriptValue(wide(bob)).get(), bstr_of(folder.file(L"alice.age")).get(),
+                                           bstr_of(folder.file(L"none")).get(), &result));
+    EXPECT_EQ(-3, result) << "no identity matches";
+    EXPECT_EQ(S_OK, vault->EncryptFileTo(ScriptValue().get(), bstr_of(plain).get(), bstr_of(folder.file(L"none")).get(),
+                                         &result));
+    EXPECT_EQ(-4, result) << "no recipient";
+    EXPECT_FALSE(file_exists(folder.file(L"none")));
+
+    // Strings: automation errors with their information.
+    SetErrorInfo(0, nullptr);
+    win32::Bstr out;
+    EXPECT_EQ(no_key, vault->RecipientOf(bstr_of(L"AGE-SECRET-KEY-1").get(), out.put()));
+    EXPECT_EQ(u"No age recipient or identity, or one that is not valid", last_error().description);
+    EXPECT_EQ(no_key, vault->EncryptStringTo(ScriptValue(L"age1nope").get(), bstr_of(L"x").get(), out.put()));
+    win32::Bstr armored;
+    ASSERT_EQ(S_OK, vault->EncryptStringTo(ScriptValue(wide(alice_recipient)).get(), bstr_of(L"x").get(), armored.put()));
+    EXPECT_EQ(wrong_key, vault->DecryptStringWith(ScriptValue(wide(bob)).get(), armored.get(), out.put()));
+    EXPECT_EQ(u"Invalid key / File is not encrypted", last_error().description);
+    std::wstring changed = wide(armored);
+    changed[changed.find(L"-----END") - 10] ^= 1; // in the payload
+    EXPECT_EQ(damaged, vault->DecryptStringWith(ScriptValue(wide(alice)).get(), bstr_of(changed).get(), out.put()));
+    EXPECT_EQ(nullptr, out.get());
+
+    // What is neither a string nor an array of strings.
+    ScriptValue number;
+    V_VT(&number.get()) = VT_I4;
+    V_I4(&number.get()) = 7;
+    ScriptValue nested({wide(alice_recipient)}, VT_VARIANT);
+    SAFEARRAY* outer = SafeArrayCreateVector(VT_VARIANT, 0, 1);
+    LONG first = 0;
+    ASSERT_EQ(S_OK, SafeArrayPutElement(outer, &first, &nested.get()));
+    ScriptValue array_of_arrays;
+    V_VT(&array_of_arrays.get()) = VT_ARRAY | VT_VARIANT;
+    V_ARRAY(&array_of_arrays.get()) = outer;
+    for (ScriptValue* refused : {&number, &array_of_arrays}) {
+        SetErrorInfo(0, nullptr);
+        EXPECT_EQ(DISP_E_TYPEMISMATCH, vault->EncryptFileTo(refused->get(), bstr_of(plain).get(),
+                                                            bstr_of(folder.file(L"none")).get(), &result));
+        EXPECT_EQ(u"Recipients must be a string or an array of strings", last_error().description);
+    }
 }
 
 TEST(VaultObject, IsNoControlAndIsNotAggregated)

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Runs one Vault age script client (tests/clients) against SorvaneX.ocx under wine64.
+# Usage: run_vault_age_client.sh SCRIPT OCX WORK_FOLDER
+set -euo pipefail
+script=$1 ocx=$2 work=$3
+. "$(dirname "$0")/wine_script_client.sh"
+
+text='Grüße 中文 😀 and ASCII'
+rm -rf "$work" && mkdir -p "$work"
+printf 'Plain file for the Vault age clients.\nSecond line, 0123456789.\n' >"$work/plain.txt"
+
+register_for_this_run "$ocx"
+wine_run "${system_folder}cscript.exe" //nologo "$(windows_path "$script")" "$(windows_path "$work")" "$text"
