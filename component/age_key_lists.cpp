@@ -77,6 +77,8 @@ std::int32_t result_of_age(age::Status status)
     switch (status) {
     case age::Status::ok:
         return result_success;
+    // Input that is not age at all is "not encrypted" for a member that reads only age.
+    case age::Status::not_age:
     case age::Status::no_match:
         return result_key_check_mismatch;
     case age::Status::read_failed:
@@ -89,8 +91,6 @@ std::int32_t result_of_age(age::Status status)
     case age::Status::random_failed:
     case age::Status::write_failed:
         return result_output_failed;
-    // Input that is not age, for a member that reads only age, is damaged to it.
-    case age::Status::not_age:
     case age::Status::damaged:
         return result_damaged;
     }

@@ -3,6 +3,7 @@
 #include "age_key_lists.h"
 #include "file_codec.h"
 #include "secret_bytes.h"
+#include "stream_crypt.h"
 #include "text/utf.h"
 #include "utf8_secret.h"
 #include "vault.h"

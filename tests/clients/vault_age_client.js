@@ -50,7 +50,7 @@ check(readAll(files, folder + "\\js.out") === readAll(files, plain), "decrypts t
 // Failures: result codes, and nothing written.
 var other = vault.GenerateIdentity();
 check(vault.DecryptFileWith(other, folder + "\\plain.js.age", folder + "\\none.out") === -3, "no identity matches: -3");
-check(vault.DecryptFileWith(alice, plain, folder + "\\none.out") === -5, "not an age file: -5");
+check(vault.DecryptFileWith(alice, plain, folder + "\\none.out") === -3, "not an age file: -3");
 check(vault.EncryptFileTo([], plain, folder + "\\none.out") === -4, "no recipient: -4");
 check(vault.EncryptFileTo("age1notarecipient", plain, folder + "\\none.out") === -4, "a bad recipient: -4");
 check(!files.FileExists(folder + "\\none.out"), "and nothing written");

@@ -52,7 +52,7 @@ Check ReadAll(folder & "\vbs-file.out") = ReadAll(plain), "decrypts to the origi
 ' Failures: result codes, and nothing written.
 Dim other : other = vault.GenerateIdentity()
 Check vault.DecryptFileWith(other, folder & "\plain.txt.age", folder & "\none.out") = -3, "no identity matches: -3"
-Check vault.DecryptFileWith(alice, plain, folder & "\none.out") = -5, "not an age file: -5"
+Check vault.DecryptFileWith(alice, plain, folder & "\none.out") = -3, "not an age file: -3"
 Check vault.EncryptFileTo("", plain, folder & "\none.out") = -4, "no recipient: -4"
 Check vault.EncryptFileTo("age1notarecipient", plain, folder & "\none.out") = -4, "a bad recipient: -4"
 Check Not files.FileExists(folder & "\none.out"), "and nothing written"

@@ -114,8 +114,8 @@ TEST_F(VaultAge, FileFailuresGiveTheirCodeAndLeaveTheOutputAlone)
         {"header changed", {alice}, u"header changed", -5},
         {"cut short", {alice}, u"cut", -5},
         {"trailing data", {alice}, u"trailing", -5},
-        {"a format-2 file", {alice}, u"format2", -5},
-        {"an empty file", {alice}, u"empty file", -5},
+        {"a format-2 file", {alice}, u"format2", -3},
+        {"an empty file", {alice}, u"empty file", -3},
         {"no identity", {}, u"enc", -4},
         {"only white space", {u" \n"}, u"enc", -4},
         {"a malformed identity", {alice + u"x"}, u"enc", -4},
@@ -175,7 +175,7 @@ TEST_F(VaultAge, StringErrorsGiveCodesAndNoText)
         {"changed", {alice}, changed, -5},
         {"cut short", {alice}, armored.substr(0, armored.size() - 40), -5},
         {"non-ASCII", {alice}, armored.substr(0, body) + u"\u00E9" + armored.substr(body + 1), -5},
-        {"not age", {alice}, u"plain text", -5},
+        {"not age", {alice}, u"plain text", -3},
         {"no identity", {}, armored, -4},
     };
     for (const auto& c : cases) {
