@@ -62,7 +62,7 @@ std::int32_t crypt_streams(FileWork work, const CipherKey& key, const std::strin
         if (!input_file)
             return result_input_unopenable;
     }
-    const Reader reader = input_file ? reader_of(*input_file, options.progress) : standard_input_reader();
+    const Reader reader = input_file ? io::reader_of(*input_file, options.progress) : standard_input_reader();
     if (out == standard_stream_name)
         return run_codec(work, key, options, reader, standard_output_writer());
 
@@ -70,7 +70,7 @@ std::int32_t crypt_streams(FileWork work, const CipherKey& key, const std::strin
     auto output = platform::PendingOutput::begin(path(out));
     if (!output)
         return result_output_failed;
-    if (const std::int32_t code = run_codec(work, key, options, reader, writer_of(*output)); code != result_success)
+    if (const std::int32_t code = run_codec(work, key, options, reader, io::writer_of(*output)); code != result_success)
         return code;
     return output->commit() ? result_success : result_output_failed;
 }

@@ -1,11 +1,11 @@
 // StringChecksum and FileChecksum: the SHA-256 digest as hex or byte text, or an empty
 // string when there is nothing to report (an empty text, a file that cannot be read).
-#include "pipeline.h"
+#include "io/pipeline.h"
 #include "platform/platform.h"
 #include "secret_bytes.h"
 #include "sha256.h"
 #include "sorvane.h"
-#include "stream_crypt.h"
+#include "io/file_streams.h"
 
 namespace sorvane {
 
@@ -32,7 +32,7 @@ std::u16string TSorvane::FileChecksum(const platform::NativePath& InPath, const 
     std::uint64_t done = 0;
     TCE_sha256 hash;
     hash.Init();
-    ReadAhead pieces(reader_of(*file), file_pipeline_shape, file->size());
+    io::ReadAhead pieces(io::reader_of(*file), io::file_pipeline_shape, file->size());
     do {
         const auto piece = pieces.next();
         if (!piece)

@@ -1,6 +1,6 @@
 #include "sorvane.h"
 
-#include "cipher_setup.h"
+#include "legacy/cipher_setup.h"
 #include "platform/platform.h"
 #include "text/hex_text.h"
 

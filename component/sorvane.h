@@ -1,10 +1,10 @@
 #pragma once
+#include "io/progress.h"
 #include "platform/native_path.h"
 #include "result_codes.h"
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -12,8 +12,7 @@ namespace sorvane {
 
 enum class CryptDirection { encrypt, decrypt };
 
-// Reports how far a file operation has come: bytes done out of total.
-using Progress = std::function<void(std::uint64_t done, std::uint64_t total)>;
+using io::Progress;
 
 // Whether an operation that overwrites or replaces a file may do so when the file has
 // other names (hard links). Overwriting changes what every name shows; replacing

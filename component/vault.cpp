@@ -1,7 +1,7 @@
 #include "vault.h"
 
 #include "format2/text.h"
-#include "pipeline.h"
+#include "io/pipeline.h"
 #include "platform/platform.h"
 #include "secret_bytes.h"
 #include "stream_crypt.h"
@@ -26,7 +26,7 @@ std::int32_t into_pending_output(File& input, const platform::NativePath& out_pa
     auto output = PendingOutput::begin(out_path, input, input_at_path);
     if (!output)
         return result_output_failed;
-    WriteBehind pieces(writer_of(*output), file_pipeline_shape);
+    io::WriteBehind pieces(io::writer_of(*output), io::file_pipeline_shape);
     const Writer writer = [&pieces](std::span<const std::uint8_t> data) { return pieces.write(data); };
     if (const std::int32_t code = seal(writer); code != result_success)
         return code;
@@ -49,9 +49,9 @@ std::int32_t crypt_file(const CipherKey& key, const platform::NativePath& in_pat
     if (!input)
         return result_input_unopenable;
     // Progress is counted as the engine takes the pieces, on the caller's thread.
-    ReadAhead pieces(reader_of(*input), file_pipeline_shape, input->size());
+    io::ReadAhead pieces(io::reader_of(*input), io::file_pipeline_shape, input->size());
     const Reader reader =
-        reporting_progress([&pieces](std::span<std::uint8_t> buffer) { return pieces.read(buffer); }, progress,
+        io::reporting_progress([&pieces](std::span<std::uint8_t> buffer) { return pieces.read(buffer); }, progress,
                            progress ? input->size().value_or(0) : 0);
     return into_pending_output(*input, out_path, input_at_path,
                                [&](const Writer& writer) { return codec(reader, writer); });

@@ -1,15 +1,15 @@
 #include "legacy_reader.h"
 
 #include "constant_time.h"
-#include "file_block.h"
+#include "io/file_block.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace sorvane {
 
-LegacyReader::LegacyReader(std::u16string_view key, format2::Reader input)
-    : input_(std::move(input)), block_(file_block_size)
+LegacyReader::LegacyReader(std::u16string_view key, io::Reader input)
+    : input_(std::move(input)), block_(io::file_block_size)
 {
     key_file_cipher(cipher_, key, check_);
 }

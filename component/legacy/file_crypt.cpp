@@ -6,11 +6,11 @@
 // or an interruption, OutPath holds what it held before (see platform::PendingOutput).
 #include "cipher_setup.h"
 #include "constant_time.h"
-#include "pipeline.h"
+#include "io/pipeline.h"
 #include "platform/platform.h"
 #include "secret_bytes.h"
 #include "sorvane.h"
-#include "stream_crypt.h"
+#include "io/file_streams.h"
 
 
 namespace sorvane {
@@ -74,8 +74,8 @@ std::int32_t TSorvane::CryptFile(std::u16string_view key, const platform::Native
 
     const std::uint64_t total = progress ? input->size().value_or(0) : 0;
     std::uint64_t done = direction == CryptDirection::decrypt ? 32 : 0;
-    ReadAhead input_pieces(reader_of(*input), file_pipeline_shape, input->size());
-    WriteBehind output_pieces(writer_of(*output), file_pipeline_shape);
+    io::ReadAhead input_pieces(io::reader_of(*input), io::file_pipeline_shape, input->size());
+    io::WriteBehind output_pieces(io::writer_of(*output), io::file_pipeline_shape);
     do {
         const auto piece = input_pieces.next();
         if (!piece)

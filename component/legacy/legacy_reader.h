@@ -3,8 +3,8 @@
 // be sealed again in format 2, or decrypted from a pipe, without the plaintext ever
 // being written anywhere first.
 #include "cipher_setup.h"
-#include "format2/filler.h"
-#include "format2/stream.h"
+#include "io/filler.h"
+#include "io/stream.h"
 #include "secret_bytes.h"
 
 #include <cstdint>
@@ -16,19 +16,19 @@ namespace sorvane {
 
 class LegacyReader {
 public:
-    LegacyReader(std::u16string_view key, format2::Reader input);
+    LegacyReader(std::u16string_view key, io::Reader input);
     LegacyReader(const LegacyReader&) = delete;
     LegacyReader& operator=(const LegacyReader&) = delete;
 
     // Reads the stream's 32-byte key check: false when it is short or does not match the
     // key (a wrong key, or no legacy file); nothing when reading failed.
     std::optional<bool> key_matches();
-    // Plaintext as format2::Reader wants it: the count, 0 at the end, nothing on failure.
+    // Plaintext as a Reader wants it: the count, 0 at the end, nothing on failure.
     std::optional<std::size_t> read(std::span<std::uint8_t> buffer);
 
 private:
-    format2::Reader input_;
-    format2::Filler filler_{input_};
+    io::Reader input_;
+    io::Filler filler_{input_};
     TCE_rijndael cipher_;
     KeyDigest check_{};
     // Whole blocks are decrypted at a time, which keeps the CBC chain intact whatever
