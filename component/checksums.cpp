@@ -18,11 +18,6 @@ std::u16string TSorvane::StringChecksum(std::u16string_view InString)
     return DigestText();
 }
 
-std::u16string TSorvane::FileChecksum(std::u16string_view InPath, const Progress& progress)
-{
-    return FileChecksum(platform::NativePath::from_utf16(InPath), progress);
-}
-
 std::u16string TSorvane::FileChecksum(const platform::NativePath& InPath, const Progress& progress)
 {
     auto file = platform::File::open_for_reading(InPath);

@@ -1,9 +1,8 @@
 #include "stream_crypt.h"
 
-#include "io/file_block.h"
 #include "io/filler.h"
 #include "legacy/legacy_reader.h"
-#include "secret_bytes.h"
+#include "legacy/legacy_writer.h"
 
 namespace sorvane {
 
@@ -39,25 +38,7 @@ std::int32_t encrypt_legacy(const CipherKey& key, const Reader& reader, const Wr
 {
     if (!key.usable())
         return result_empty_key;
-    TCE_rijndael cipher;
-    KeyDigest check{};
-    key_file_cipher(cipher, key.text(), check);
-    const bool check_written = writer(check);
-    secure_zero(check.data(), check.size());
-    if (!check_written)
-        return result_output_failed;
-    io::Filler filler(reader);
-    SecretBytes block(io::file_block_size);
-    for (;;) {
-        const auto got = filler.fill(std::span(block.data(), block.size()));
-        if (!got)
-            return result_input_unopenable;
-        crypt_in_place(cipher, CryptDirection::encrypt, block.data(), *got);
-        if (!writer(std::span(block.data(), *got)))
-            return result_output_failed;
-        if (*got < block.size())
-            return result_success;
-    }
+    return legacy::encrypt(key.text(), reader, writer);
 }
 
 std::int32_t encrypt_format2(const CipherKey& key, const format2::KdfParams& kdf, const Reader& reader,
@@ -70,28 +51,12 @@ std::int32_t encrypt_format2(const CipherKey& key, const format2::KdfParams& kdf
 
 namespace {
 
-// 0 when the stream's key check matches the key; -3 when not, -1 when it cannot be read.
-std::int32_t check_legacy_key(LegacyReader& legacy)
-{
-    const auto matches = legacy.key_matches();
-    return !matches ? result_input_unopenable : *matches ? result_success : result_key_check_mismatch;
-}
-
 std::int32_t decrypt_legacy(const CipherKey& key, Reader reader, const Writer& writer)
 {
     LegacyReader legacy(key.text(), std::move(reader));
-    if (const std::int32_t code = check_legacy_key(legacy); code != result_success)
+    if (const std::int32_t code = legacy.check_key(); code != result_success)
         return code;
-    SecretBytes block(io::file_block_size);
-    for (;;) {
-        const auto got = legacy.read(std::span(block.data(), block.size()));
-        if (!got)
-            return result_input_unopenable;
-        if (*got == 0)
-            return result_success;
-        if (!writer(std::span(block.data(), *got)))
-            return result_output_failed;
-    }
+    return legacy.copy_to(writer);
 }
 
 } // namespace
@@ -120,7 +85,7 @@ std::int32_t reseal_legacy(const CipherKey& key, const format2::KdfParams& kdf, 
     if (!key.usable())
         return result_empty_key;
     LegacyReader legacy(key.text(), reader);
-    if (const std::int32_t code = check_legacy_key(legacy); code != result_success)
+    if (const std::int32_t code = legacy.check_key(); code != result_success)
         return code;
     const Reader plain = [&legacy](std::span<std::uint8_t> buffer) { return legacy.read(buffer); };
     return encrypt_format2(key, kdf, plain, writer);

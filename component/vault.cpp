@@ -1,7 +1,7 @@
 #include "vault.h"
 
 #include "format2/text.h"
-#include "io/pipeline.h"
+#include "io/file_operation.h"
 #include "platform/platform.h"
 #include "secret_bytes.h"
 #include "stream_crypt.h"
@@ -17,25 +17,6 @@ using format2::Status;
 using platform::File;
 using platform::PendingOutput;
 
-// Runs `seal` from the open input into a pending output at `out_path`, which takes the
-// path's place only when `seal` succeeded.
-template <class Seal>
-std::int32_t into_pending_output(File& input, const platform::NativePath& out_path,
-                                 PendingOutput::InputAtPath input_at_path, const Seal& seal)
-{
-    auto output = PendingOutput::begin(out_path, input, input_at_path);
-    if (!output)
-        return result_output_failed;
-    io::WriteBehind pieces(io::writer_of(*output), io::file_pipeline_shape);
-    const Writer writer = [&pieces](std::span<const std::uint8_t> data) { return pieces.write(data); };
-    if (const std::int32_t code = seal(writer); code != result_success)
-        return code;
-    if (!pieces.finish())
-        return result_output_failed;
-    input.close(); // a replaced input must be closed before its name can be taken
-    return output->commit() ? result_success : result_output_failed;
-}
-
 // Runs `codec` (reader, writer) from the file at `in_path` into one at `out_path`, which
 // may be the input itself when `input_at_path` allows it.
 template <class Codec>
@@ -45,16 +26,10 @@ std::int32_t crypt_file(const CipherKey& key, const platform::NativePath& in_pat
 {
     if (!key.usable())
         return result_empty_key;
-    auto input = File::open_for_reading(in_path);
-    if (!input)
-        return result_input_unopenable;
-    // Progress is counted as the engine takes the pieces, on the caller's thread.
-    io::ReadAhead pieces(io::reader_of(*input), io::file_pipeline_shape, input->size());
-    const Reader reader =
-        io::reporting_progress([&pieces](std::span<std::uint8_t> buffer) { return pieces.read(buffer); }, progress,
-                           progress ? input->size().value_or(0) : 0);
-    return into_pending_output(*input, out_path, input_at_path,
-                               [&](const Writer& writer) { return codec(reader, writer); });
+    return io::from_input(in_path, progress, [&](File& input, const Reader& reader) {
+        return io::into_pending_output(input, out_path, input_at_path,
+                                       [&](const Writer& writer) { return codec(reader, writer); });
+    });
 }
 
 } // namespace

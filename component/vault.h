@@ -52,17 +52,17 @@ public:
     // The same with paths that arrived as UTF-16 (the control's texts).
     std::int32_t EncryptFile(const CipherKey& Key, std::u16string_view InPath, std::u16string_view OutPath)
     {
-        return EncryptFile(Key, native(InPath), native(OutPath));
+        return EncryptFile(Key, platform::native(InPath), platform::native(OutPath));
     }
     std::int32_t DecryptFile(const CipherKey& Key, std::u16string_view InPath, std::u16string_view OutPath)
     {
-        return DecryptFile(Key, native(InPath), native(OutPath));
+        return DecryptFile(Key, platform::native(InPath), platform::native(OutPath));
     }
     std::int32_t UpgradeFile(const CipherKey& Key, std::u16string_view InPath, std::u16string_view OutPath)
     {
-        return UpgradeFile(Key, native(InPath), native(OutPath));
+        return UpgradeFile(Key, platform::native(InPath), platform::native(OutPath));
     }
-    static bool IsVaultFile(std::u16string_view InPath) { return IsVaultFile(native(InPath)); }
+    static bool IsVaultFile(std::u16string_view InPath) { return IsVaultFile(platform::native(InPath)); }
 
     // scrypt's cost for new files and strings as log2 N (N = 2^KdfCost; r = 8, p = 2):
     // each step doubles time and memory; 16, the default, is about half a second and
@@ -71,8 +71,6 @@ public:
     bool SetKdfCost(unsigned log2_n);
 
 private:
-    static platform::NativePath native(std::u16string_view path) { return platform::NativePath::from_utf16(path); }
-
     format2::KdfParams kdf_ = format2::default_kdf;
     TSorvane legacy_;
 };

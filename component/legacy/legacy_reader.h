@@ -1,7 +1,7 @@
 #pragma once
-// A legacy encrypted stream read back as its plaintext, piece by piece, so that it can
-// be sealed again in format 2, or decrypted from a pipe, without the plaintext ever
-// being written anywhere first.
+// A legacy encrypted stream (see legacy_writer.h) read back as its plaintext, piece by
+// piece: decrypted into a file or a pipe, or sealed again in format 2 without the
+// plaintext ever being written anywhere first.
 #include "cipher_setup.h"
 #include "io/filler.h"
 #include "io/stream.h"
@@ -20,13 +20,19 @@ public:
     LegacyReader(const LegacyReader&) = delete;
     LegacyReader& operator=(const LegacyReader&) = delete;
 
-    // Reads the stream's 32-byte key check: false when it is short or does not match the
-    // key (a wrong key, or no legacy file); nothing when reading failed.
-    std::optional<bool> key_matches();
+    // Reads the stream's 32-byte key check: 0 when it matches the key; -3 when it is
+    // short or does not match (a wrong key, or no legacy file); -1 when reading failed.
+    std::int32_t check_key();
     // Plaintext as a Reader wants it: the count, 0 at the end, nothing on failure.
     std::optional<std::size_t> read(std::span<std::uint8_t> buffer);
+    // All the plaintext after the key check into `writer`: 0, -1 when reading failed,
+    // -2 when writing failed.
+    std::int32_t copy_to(const io::Writer& writer);
 
 private:
+    // Decrypts the next block: false when reading failed.
+    bool refill();
+
     io::Reader input_;
     io::Filler filler_{input_};
     TCE_rijndael cipher_;
