@@ -64,9 +64,10 @@ public:
     }
     static bool IsVaultFile(std::u16string_view InPath) { return IsVaultFile(platform::native(InPath)); }
 
-    // scrypt's cost for new files and strings as log2 N (N = 2^KdfCost; r = 8, p = 2):
-    // each step doubles time and memory; 16, the default, is about half a second and
-    // 64 MiB. SetKdfCost refuses a value outside the bounds every reader accepts.
+    // scrypt's cost for new files and strings as log2 N (N = 2^KdfCost; r and p as in
+    // format2::default_kdf): each step doubles time and memory; the default's is about
+    // half a second and 64 MiB. SetKdfCost refuses a value outside the bounds every
+    // reader accepts, format2::min_log2_n to format2::max_log2_n().
     unsigned KdfCost() const { return kdf_.log2_n; }
     bool SetKdfCost(unsigned log2_n);
 
