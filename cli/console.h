@@ -1,7 +1,7 @@
 #pragma once
 // What the command-line tool needs from the console and the process. One
 // implementation per platform: console_posix.cpp and console_windows.cpp.
-#include "format2/stream.h"
+#include "io/stream.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -43,8 +43,8 @@ std::optional<std::string> read_line_without_echo(const std::string& prompt);
 
 // Standard input and output as raw byte streams, for "-" in place of a file. Nothing
 // may be written to std::cout while the writer is in use.
-sorvane::format2::Reader standard_input_reader();
-sorvane::format2::Writer standard_output_writer();
+sorvane::io::Reader standard_input_reader();
+sorvane::io::Writer standard_output_writer();
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }

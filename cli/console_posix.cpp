@@ -31,7 +31,7 @@ bool standard_input_is_terminal() { return ::isatty(STDIN_FILENO) == 1; }
 bool standard_error_is_terminal() { return ::isatty(STDERR_FILENO) == 1; }
 bool standard_output_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
-sorvane::format2::Reader standard_input_reader()
+sorvane::io::Reader standard_input_reader()
 {
     return [](std::span<std::uint8_t> buffer) -> std::optional<std::size_t> {
         for (;;) {
@@ -44,7 +44,7 @@ sorvane::format2::Reader standard_input_reader()
     };
 }
 
-sorvane::format2::Writer standard_output_writer()
+sorvane::io::Writer standard_output_writer()
 {
     return [](std::span<const std::uint8_t> data) {
         while (!data.empty()) {

@@ -112,7 +112,7 @@ bool standard_input_is_terminal() { return is_console(STD_INPUT_HANDLE); }
 bool standard_error_is_terminal() { return is_console(STD_ERROR_HANDLE); }
 bool standard_output_is_terminal() { return is_console(STD_OUTPUT_HANDLE); }
 
-sorvane::format2::Reader standard_input_reader()
+sorvane::io::Reader standard_input_reader()
 {
     return [](std::span<std::uint8_t> buffer) -> std::optional<std::size_t> {
         const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(buffer.size(), 1u << 30));
@@ -124,7 +124,7 @@ sorvane::format2::Reader standard_input_reader()
     };
 }
 
-sorvane::format2::Writer standard_output_writer()
+sorvane::io::Writer standard_output_writer()
 {
     return [](std::span<const std::uint8_t> data) {
         while (!data.empty()) {

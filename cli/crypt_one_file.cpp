@@ -1,8 +1,8 @@
 #include "crypt_one_file.h"
 
 #include "console.h"
-#include "file_codec.h"
-#include "format2/filler.h"
+#include "io/file_operation.h"
+#include "io/filler.h"
 #include "platform/platform.h"
 #include "stream_crypt.h"
 #include "vault.h"
@@ -22,7 +22,7 @@ platform::NativePath path(const std::string& name) { return argument_path(name);
 std::optional<std::vector<std::uint8_t>> read_start(const Reader& reader)
 {
     std::vector<std::uint8_t> start(age::start_size);
-    const auto got = format2::Filler(reader).fill(start);
+    const auto got = io::Filler(reader).fill(start);
     if (!got)
         return std::nullopt;
     start.resize(*got);
@@ -34,7 +34,7 @@ bool file_starts_as_age(const platform::NativePath& in_path)
     auto input = platform::File::open_for_reading(in_path);
     if (!input)
         return false;
-    const auto start = read_start(reader_of(*input));
+    const auto start = read_start(io::reader_of(*input));
     return start && age::is_age_start(*start);
 }
 
@@ -61,7 +61,7 @@ std::int32_t decrypt_age_or_any(const CipherKey& key, const AgeOptions& options,
     if (!start)
         return result_input_unopenable;
     const bool age_input = age::is_age_start(*start);
-    const Reader whole = format2::prefixed_reader(std::move(*start), reader);
+    const Reader whole = io::prefixed_reader(std::move(*start), reader);
     if (!age_input)
         return decrypt_any(key, whole, writer);
     return result_of_age(age::decrypt({.identities = {}, .passphrase = key.bytes()}, whole, writer));
@@ -79,7 +79,7 @@ std::int32_t crypt_between_files(FileWork work, const CipherKey& key, const std:
                               ? !options.age.identities.empty() || (key.usable() && file_starts_as_age(in_path))
                               : false;
     if (age_work)
-        return run_file_codec(in_path, out_path, platform::PendingOutput::InputAtPath::refuse, options.progress,
+        return io::run_file_codec(in_path, out_path, platform::PendingOutput::InputAtPath::refuse, options.progress,
                               [&](const Reader& reader, const Writer& writer) {
                                   return work == FileWork::encrypt
                                              ? encrypt_age(key, options.age, reader, writer)
@@ -130,7 +130,7 @@ std::int32_t crypt_streams(FileWork work, const CipherKey& key, const std::strin
         if (!input_file)
             return result_input_unopenable;
     }
-    const Reader reader = input_file ? reader_of(*input_file, options.progress) : standard_input_reader();
+    const Reader reader = input_file ? io::reader_of(*input_file, options.progress) : standard_input_reader();
     if (out == standard_stream_name)
         return run_codec(work, key, options, reader, standard_output_writer());
 
@@ -138,7 +138,7 @@ std::int32_t crypt_streams(FileWork work, const CipherKey& key, const std::strin
     auto output = platform::PendingOutput::begin(path(out));
     if (!output)
         return result_output_failed;
-    if (const std::int32_t code = run_codec(work, key, options, reader, writer_of(*output)); code != result_success)
+    if (const std::int32_t code = run_codec(work, key, options, reader, io::writer_of(*output)); code != result_success)
         return code;
     return output->commit() ? result_success : result_output_failed;
 }

@@ -185,11 +185,11 @@ private:
         std::string plain = text_operand_bytes();
         WipeOnExit wipe_plain(plain);
         std::string sealed;
-        const format2::Writer writer = [&sealed](std::span<const std::uint8_t> data) {
+        const io::Writer writer = [&sealed](std::span<const std::uint8_t> data) {
             sealed.append(reinterpret_cast<const char*>(data.data()), data.size());
             return true;
         };
-        const auto status = age::encrypt_to(age_.recipients, {.armor = true}, format2::memory_reader(bytes_of(plain)),
+        const auto status = age::encrypt_to(age_.recipients, {.armor = true}, io::memory_reader(bytes_of(plain)),
                                             writer);
         if (status != age::Status::ok)
             return report_string_failure(result_of_age(status));
@@ -202,12 +202,12 @@ private:
     {
         const std::string text = text_operand_bytes();
         std::vector<std::uint8_t> plain;
-        const format2::Writer writer = [&plain](std::span<const std::uint8_t> data) {
+        const io::Writer writer = [&plain](std::span<const std::uint8_t> data) {
             plain.insert(plain.end(), data.begin(), data.end());
             return true;
         };
         const auto status = age::decrypt({.identities = age_.identities, .passphrase = {}},
-                                         format2::memory_reader(bytes_of(text)), writer);
+                                         io::memory_reader(bytes_of(text)), writer);
         if (status == age::Status::not_age) {
             std::cerr << "sorvane: decrypt-string: the text is not age, as encrypt-string --to prints it\n";
             return exit_bad_text;
@@ -380,7 +380,7 @@ private:
     static std::optional<std::string> standard_input_digest()
     {
         platform::clear_failure_cause();
-        const format2::Reader read = standard_input_reader();
+        const io::Reader read = standard_input_reader();
         TCE_sha256 hash;
         hash.Init();
         std::vector<std::uint8_t> buffer(64 * 1024);

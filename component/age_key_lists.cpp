@@ -1,6 +1,6 @@
 #include "age_key_lists.h"
 
-#include "format2/filler.h"
+#include "io/filler.h"
 #include "platform/platform.h"
 #include "result_codes.h"
 #include "secret_bytes.h"
@@ -58,7 +58,7 @@ bool add_identities_from_file(std::u16string_view path, std::vector<age::Identit
     if (!file)
         return false;
     SecretBytes content(identity_file_limit + 1);
-    const auto got = format2::Filler([&file](std::span<std::uint8_t> buffer) {
+    const auto got = io::Filler([&file](std::span<std::uint8_t> buffer) {
                          return file->read(buffer.data(), buffer.size());
                      }).fill(std::span(content.data(), content.size()));
     if (!got || *got > identity_file_limit)

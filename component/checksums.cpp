@@ -1,11 +1,11 @@
 // StringChecksum and FileChecksum: the SHA-256 digest as hex or byte text, or an empty
 // string when there is nothing to report (an empty text, a file that cannot be read).
-#include "pipeline.h"
+#include "io/pipeline.h"
 #include "platform/platform.h"
 #include "secret_bytes.h"
 #include "sha256.h"
 #include "sorvane.h"
-#include "stream_crypt.h"
+#include "io/file_streams.h"
 
 namespace sorvane {
 
@@ -18,11 +18,6 @@ std::u16string TSorvane::StringChecksum(std::u16string_view InString)
     return DigestText();
 }
 
-std::u16string TSorvane::FileChecksum(std::u16string_view InPath, const Progress& progress)
-{
-    return FileChecksum(platform::NativePath::from_utf16(InPath), progress);
-}
-
 std::u16string TSorvane::FileChecksum(const platform::NativePath& InPath, const Progress& progress)
 {
     auto file = platform::File::open_for_reading(InPath);
@@ -32,7 +27,7 @@ std::u16string TSorvane::FileChecksum(const platform::NativePath& InPath, const 
     std::uint64_t done = 0;
     TCE_sha256 hash;
     hash.Init();
-    ReadAhead pieces(reader_of(*file), file_pipeline_shape, file->size());
+    io::ReadAhead pieces(io::reader_of(*file), io::file_pipeline_shape, file->size());
     do {
         const auto piece = pieces.next();
         if (!piece)

@@ -1,6 +1,6 @@
 #include "multi_checksum.h"
 
-#include "file_block.h"
+#include "io/file_block.h"
 #include "platform/platform.h"
 #include "secret_bytes.h"
 #include "sha256.h"
@@ -22,7 +22,7 @@ using Digest = std::array<std::uint8_t, 32>;
 // One file being hashed: its handle, its digest so far and the block last read.
 class Lane {
 public:
-    Lane() : block_(file_block_size) {}
+    Lane() : block_(io::file_block_size) {}
 
     bool busy() const { return file_.has_value(); }
     std::size_t index() const { return index_; }

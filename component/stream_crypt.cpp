@@ -1,9 +1,8 @@
 #include "stream_crypt.h"
 
-#include "file_block.h"
-#include "format2/filler.h"
-#include "legacy_reader.h"
-#include "secret_bytes.h"
+#include "io/filler.h"
+#include "legacy/legacy_reader.h"
+#include "legacy/legacy_writer.h"
 
 namespace sorvane {
 
@@ -35,57 +34,11 @@ std::int32_t result_of(Status status)
     return result_damaged;
 }
 
-Reader reader_of(platform::File& input, const Progress& progress)
-{
-    Reader plain = [&input](std::span<std::uint8_t> buffer) { return input.read(buffer.data(), buffer.size()); };
-    if (!progress)
-        return plain;
-    return reporting_progress(std::move(plain), progress, input.size().value_or(0));
-}
-
-Reader reporting_progress(Reader reader, const Progress& progress, std::uint64_t total)
-{
-    if (!progress)
-        return reader;
-    return [reader = std::move(reader), progress, total, done = std::uint64_t{0}](
-               std::span<std::uint8_t> buffer) mutable {
-        const auto got = reader(buffer);
-        if (got && *got > 0) {
-            done += *got;
-            progress(done, total);
-        }
-        return got;
-    };
-}
-
-Writer writer_of(platform::PendingOutput& output)
-{
-    return [&output](std::span<const std::uint8_t> data) { return output.write(data.data(), data.size()); };
-}
-
 std::int32_t encrypt_legacy(const CipherKey& key, const Reader& reader, const Writer& writer)
 {
     if (!key.usable())
         return result_empty_key;
-    TCE_rijndael cipher;
-    KeyDigest check{};
-    key_file_cipher(cipher, key.text(), check);
-    const bool check_written = writer(check);
-    secure_zero(check.data(), check.size());
-    if (!check_written)
-        return result_output_failed;
-    format2::Filler filler(reader);
-    SecretBytes block(file_block_size);
-    for (;;) {
-        const auto got = filler.fill(std::span(block.data(), block.size()));
-        if (!got)
-            return result_input_unopenable;
-        crypt_in_place(cipher, CryptDirection::encrypt, block.data(), *got);
-        if (!writer(std::span(block.data(), *got)))
-            return result_output_failed;
-        if (*got < block.size())
-            return result_success;
-    }
+    return legacy::encrypt(key.text(), reader, writer);
 }
 
 std::int32_t encrypt_format2(const CipherKey& key, const format2::KdfParams& kdf, const Reader& reader,
@@ -98,28 +51,12 @@ std::int32_t encrypt_format2(const CipherKey& key, const format2::KdfParams& kdf
 
 namespace {
 
-// 0 when the stream's key check matches the key; -3 when not, -1 when it cannot be read.
-std::int32_t check_legacy_key(LegacyReader& legacy)
-{
-    const auto matches = legacy.key_matches();
-    return !matches ? result_input_unopenable : *matches ? result_success : result_key_check_mismatch;
-}
-
 std::int32_t decrypt_legacy(const CipherKey& key, Reader reader, const Writer& writer)
 {
     LegacyReader legacy(key.text(), std::move(reader));
-    if (const std::int32_t code = check_legacy_key(legacy); code != result_success)
+    if (const std::int32_t code = legacy.check_key(); code != result_success)
         return code;
-    SecretBytes block(file_block_size);
-    for (;;) {
-        const auto got = legacy.read(std::span(block.data(), block.size()));
-        if (!got)
-            return result_input_unopenable;
-        if (*got == 0)
-            return result_success;
-        if (!writer(std::span(block.data(), *got)))
-            return result_output_failed;
-    }
+    return legacy.copy_to(writer);
 }
 
 } // namespace
@@ -131,12 +68,12 @@ std::int32_t decrypt_any(const CipherKey& key, const Reader& reader, const Write
     // The first bytes tell the format; a stream cannot be read twice, so they are handed
     // on ahead of the rest.
     std::vector<std::uint8_t> start(format2::magic.size());
-    const auto got = format2::Filler(reader).fill(start);
+    const auto got = io::Filler(reader).fill(start);
     if (!got)
         return result_input_unopenable;
     start.resize(*got);
     const bool format2_input = format2::starts_with_magic(start);
-    Reader whole = format2::prefixed_reader(std::move(start), reader);
+    Reader whole = io::prefixed_reader(std::move(start), reader);
     if (!format2_input)
         return decrypt_legacy(key, std::move(whole), writer);
     return result_of(format2::decrypt(key.bytes(), whole, writer, key.earlier_bytes()));
@@ -148,7 +85,7 @@ std::int32_t reseal_legacy(const CipherKey& key, const format2::KdfParams& kdf, 
     if (!key.usable())
         return result_empty_key;
     LegacyReader legacy(key.text(), reader);
-    if (const std::int32_t code = check_legacy_key(legacy); code != result_success)
+    if (const std::int32_t code = legacy.check_key(); code != result_success)
         return code;
     const Reader plain = [&legacy](std::span<std::uint8_t> buffer) { return legacy.read(buffer); };
     return encrypt_format2(key, kdf, plain, writer);

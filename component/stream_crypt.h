@@ -4,6 +4,7 @@
 // uses them for standard input and output; the Vault's file members are built on them.
 #include "format2/header.h"
 #include "format2/stream.h"
+#include "io/file_streams.h"
 #include "cipher_key.h"
 #include "platform/platform.h"
 #include "sorvane.h"
@@ -13,18 +14,11 @@
 
 namespace sorvane {
 
-using format2::Reader;
-using format2::Writer;
+using io::Reader;
+using io::Writer;
 
 // A format-2 status as the result code a file operation returns.
 std::int32_t result_of(format2::Status status);
-
-// A reader over an open file that reports progress against the file's size, and a
-// writer into a pending output.
-Reader reader_of(platform::File& input, const Progress& progress = {});
-Writer writer_of(platform::PendingOutput& output);
-// `reader`, reporting the bytes it gave so far out of `total` after each read.
-Reader reporting_progress(Reader reader, const Progress& progress, std::uint64_t total);
 
 // Each returns -4 for a key that is not usable (see CipherKey).
 // The legacy format, byte for byte as TSorvane::EncryptFile writes it.

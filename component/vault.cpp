@@ -1,9 +1,9 @@
 #include "vault.h"
 
 #include "age/age.h"
-#include "file_codec.h"
-#include "format2/filler.h"
 #include "format2/text.h"
+#include "io/file_operation.h"
+#include "io/filler.h"
 #include "platform/platform.h"
 #include "secret_bytes.h"
 #include "stream_crypt.h"
@@ -25,11 +25,11 @@ using platform::PendingOutput;
 // any file opens.
 std::int32_t crypt_file(const CipherKey& key, const platform::NativePath& in_path,
                         const platform::NativePath& out_path, PendingOutput::InputAtPath input_at_path,
-                        const Progress& progress, const FileCodec& codec)
+                        const Progress& progress, const io::FileCodec& codec)
 {
     if (!key.usable())
         return result_empty_key;
-    return run_file_codec(in_path, out_path, input_at_path, progress, codec);
+    return io::run_file_codec(in_path, out_path, input_at_path, progress, codec);
 }
 
 // One look at a file's start tells every format apart.
@@ -42,7 +42,7 @@ std::optional<std::vector<std::uint8_t>> start_of(const platform::NativePath& pa
     if (!input)
         return {};
     std::vector<std::uint8_t> start(size);
-    const auto got = format2::Filler([&input](std::span<std::uint8_t> buffer) {
+    const auto got = io::Filler([&input](std::span<std::uint8_t> buffer) {
                          return input->read(buffer.data(), buffer.size());
                      }).fill(start);
     if (!got)

@@ -75,38 +75,38 @@ public:
     // The same with paths that arrived as UTF-16 (the control's texts).
     std::int32_t EncryptFile(const CipherKey& Key, std::u16string_view InPath, std::u16string_view OutPath)
     {
-        return EncryptFile(Key, native(InPath), native(OutPath));
+        return EncryptFile(Key, platform::native(InPath), platform::native(OutPath));
     }
     std::int32_t DecryptFile(const CipherKey& Key, std::u16string_view InPath, std::u16string_view OutPath)
     {
-        return DecryptFile(Key, native(InPath), native(OutPath));
+        return DecryptFile(Key, platform::native(InPath), platform::native(OutPath));
     }
     std::int32_t UpgradeFile(const CipherKey& Key, std::u16string_view InPath, std::u16string_view OutPath)
     {
-        return UpgradeFile(Key, native(InPath), native(OutPath));
+        return UpgradeFile(Key, platform::native(InPath), platform::native(OutPath));
     }
-    static bool IsVaultFile(std::u16string_view InPath) { return IsVaultFile(native(InPath)); }
+    static bool IsVaultFile(std::u16string_view InPath) { return IsVaultFile(platform::native(InPath)); }
     std::int32_t EncryptFileTo(std::span<const std::u16string> Recipients, std::u16string_view InPath,
                                std::u16string_view OutPath)
     {
-        return EncryptFileTo(Recipients, native(InPath), native(OutPath));
+        return EncryptFileTo(Recipients, platform::native(InPath), platform::native(OutPath));
     }
     std::int32_t DecryptFileWith(std::span<const std::u16string> Identities, std::u16string_view InPath,
                                  std::u16string_view OutPath)
     {
-        return DecryptFileWith(Identities, native(InPath), native(OutPath));
+        return DecryptFileWith(Identities, platform::native(InPath), platform::native(OutPath));
     }
 
-    // scrypt's cost for new files and strings as log2 N (N = 2^KdfCost; r = 8, p = 2):
-    // each step doubles time and memory; 16, the default, is about half a second and
-    // 64 MiB. SetKdfCost refuses a value outside the bounds every reader accepts.
+    // scrypt's cost for new files and strings as log2 N (N = 2^KdfCost; r and p as in
+    // format2::default_kdf): each step doubles time and memory; the default's is about
+    // half a second and 64 MiB. SetKdfCost refuses a value outside the bounds every
+    // reader accepts, format2::min_log2_n to format2::max_log2_n().
     unsigned KdfCost() const { return kdf_.log2_n; }
     bool SetKdfCost(unsigned log2_n);
 
 private:
     std::int32_t DecryptAgeFile(const age::Keys& keys, const platform::NativePath& InPath,
                                 const platform::NativePath& OutPath, const Progress& progress);
-    static platform::NativePath native(std::u16string_view path) { return platform::NativePath::from_utf16(path); }
 
     format2::KdfParams kdf_ = format2::default_kdf;
     TSorvane legacy_;

@@ -1,7 +1,7 @@
 // TSorvaneVault's age members: X25519 identities and recipients, files and armored
 // strings, through the same pending file output as format 2.
 #include "age_key_lists.h"
-#include "file_codec.h"
+#include "io/file_operation.h"
 #include "secret_bytes.h"
 #include "stream_crypt.h"
 #include "text/utf.h"
@@ -60,7 +60,7 @@ std::int32_t TSorvaneVault::EncryptFileTo(std::span<const std::u16string> Recipi
     const auto recipients = recipients_from(Recipients);
     if (!recipients)
         return result_empty_key;
-    return run_file_codec(InPath, OutPath, PendingOutput::InputAtPath::refuse, progress,
+    return io::run_file_codec(InPath, OutPath, PendingOutput::InputAtPath::refuse, progress,
                       [&](const Reader& reader, const Writer& writer) {
                           return result_of_age(age::encrypt_to(*recipients, {}, reader, writer));
                       });
@@ -79,7 +79,7 @@ std::int32_t TSorvaneVault::DecryptFileWith(std::span<const std::u16string> Iden
 std::int32_t TSorvaneVault::DecryptAgeFile(const age::Keys& keys, const platform::NativePath& InPath,
                                            const platform::NativePath& OutPath, const Progress& progress)
 {
-    return run_file_codec(InPath, OutPath, PendingOutput::InputAtPath::refuse, progress,
+    return io::run_file_codec(InPath, OutPath, PendingOutput::InputAtPath::refuse, progress,
                       [&](const Reader& reader, const Writer& writer) {
                           return result_of_age(age::decrypt(keys, reader, writer));
                       });
@@ -98,7 +98,7 @@ std::int32_t TSorvaneVault::EncryptStringTo(std::span<const std::u16string> Reci
     const Utf8Secret plain(Text);
     std::string armored;
     const std::int32_t code = result_of_age(age::encrypt_to(*recipients, {.armor = true},
-                                                        format2::memory_reader(plain.bytes()), appending_to(armored)));
+                                                        io::memory_reader(plain.bytes()), appending_to(armored)));
     if (code == result_success)
         Armored.assign(armored.begin(), armored.end()); // armor: ASCII only
     return code;
@@ -119,7 +119,7 @@ std::int32_t TSorvaneVault::DecryptStringWith(std::span<const std::u16string> Id
     plain.reserve(armored.size()); // never moved, so the one copy is the one wiped
     const WipeOnExit wipe(plain);
     const std::int32_t code = result_of_age(age::decrypt(age::Keys{.identities = *identities, .passphrase = {}},
-                                                     format2::memory_reader(armored), appending_to(plain)));
+                                                     io::memory_reader(armored), appending_to(plain)));
     if (code == result_success)
         Text = utf8_to_utf16(plain);
     return code;

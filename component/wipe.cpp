@@ -35,11 +35,6 @@ bool overwrite_pass(platform::File& file, const std::vector<std::uint8_t>& patte
 
 } // namespace
 
-std::int32_t TSorvane::WipeFile(std::u16string_view InPath, const Progress& progress)
-{
-    return WipeFile(platform::NativePath::from_utf16(InPath), progress);
-}
-
 std::int32_t TSorvane::WipeFile(const platform::NativePath& InPath, const Progress& progress, OtherLinks other_links)
 {
     auto file = platform::File::open_for_overwrite(InPath);

@@ -3,7 +3,6 @@
 #include "com_ptr.h"
 #include "error_guard.h"
 #include "module.h"
-#include "served_classes.h"
 
 namespace sorvanex {
 
@@ -55,13 +54,6 @@ HRESULT ClassFactory::LockServer(BOOL lock)
     else
         module::release();
     return S_OK;
-}
-
-ClassFactory* class_factory(REFCLSID clsid)
-{
-    for (ServedClass& served : served_classes())
-        if (served.clsid == clsid) return &served.factory;
-    return nullptr;
 }
 
 } // namespace sorvanex

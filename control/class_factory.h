@@ -27,7 +27,4 @@ private:
     const Create create_;
 };
 
-// The factory for a class this library serves, or null.
-ClassFactory* class_factory(REFCLSID clsid);
-
 } // namespace sorvanex

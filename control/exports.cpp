@@ -1,6 +1,6 @@
 // The entry points of SorvaneX.ocx; SorvaneX.def gives them their ordinals.
 #include "SorvaneX_h.h"
-#include "class_factory.h"
+#include "served_classes.h"
 #include "error_guard.h"
 #include "module.h"
 #include "registration.h"

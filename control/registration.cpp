@@ -2,6 +2,7 @@
 
 #include "SorvaneX_h.h"
 #include "error_guard.h"
+#include "misc_status.h"
 #include "module.h"
 #include "registry_key.h"
 #include "served_classes.h"
@@ -32,9 +33,6 @@ std::wstring guid_text(REFGUID guid)
     return text;
 }
 
-// 0x400 (invisible at run time) with recompose on resize, can't link inside, inside out,
-// activate when visible and set client site first.
-const std::wstring misc_status = L"132497";
 
 std::wstring folder_of(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\') + 1); }
 
@@ -90,7 +88,7 @@ void add_class_entries(std::vector<Entry>& entries, const ServedClass& served, c
     if (!served.control) return;
     entries.insert(entries.end(), {
         {class_key + L"\\MiscStatus", L"", L"0"},
-        {class_key + L"\\MiscStatus\\1", L"", misc_status},
+        {class_key + L"\\MiscStatus\\1", L"", std::to_wstring(misc_status)},
         {class_key + L"\\ToolboxBitmap32", L"", path + L",1"},
         {class_key + L"\\Control", L"", L""},
         {class_key + L"\\Verb", L"", L""},

@@ -17,4 +17,11 @@ std::span<ServedClass> served_classes()
     return classes;
 }
 
+ClassFactory* class_factory(REFCLSID clsid)
+{
+    for (ServedClass& served : served_classes())
+        if (served.clsid == clsid) return &served.factory;
+    return nullptr;
+}
+
 } // namespace sorvanex

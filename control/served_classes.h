@@ -18,4 +18,7 @@ struct ServedClass {
 
 std::span<ServedClass> served_classes();
 
+// The factory for a class this library serves, or null.
+ClassFactory* class_factory(REFCLSID clsid);
+
 } // namespace sorvanex

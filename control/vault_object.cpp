@@ -38,15 +38,7 @@ std::wstring age_string_failure(sorvane::FileOperation operation, std::int32_t c
 // The accepted KdfCost values, as the component's bounds give them.
 std::wstring kdf_cost_range()
 {
-    sorvane::TSorvaneVault probe;
-    unsigned lowest = 0;
-    unsigned highest = 0;
-    for (unsigned cost = 63; cost > 0; --cost)
-        if (probe.SetKdfCost(cost)) {
-            lowest = cost;
-            highest = std::max(highest, cost);
-        }
-    return std::to_wstring(lowest) + L" to " + std::to_wstring(highest);
+    return std::to_wstring(sorvane::format2::min_log2_n) + L" to " + std::to_wstring(sorvane::format2::max_log2_n());
 }
 
 } // namespace

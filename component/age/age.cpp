@@ -2,7 +2,7 @@
 
 #include "armor.h"
 #include "buffered_input.h"
-#include "format2/filler.h"
+#include "io/filler.h"
 #include "header.h"
 #include "payload.h"
 #include "stanzas.h"
@@ -36,7 +36,7 @@ bool is_armored(std::span<const std::uint8_t> first_bytes)
 }
 
 // Writes the header and payload for stanzas made by `make_stanzas`, armored or not.
-Status seal(Output output, const format2::Reader& reader, const format2::Writer& writer,
+Status seal(Output output, const io::Reader& reader, const io::Writer& writer,
             const std::function<Status(FileKey, std::vector<Stanza>&)>& make_stanzas)
 {
     SecretBytes file_key(file_key_size);
@@ -54,7 +54,7 @@ Status seal(Output output, const format2::Reader& reader, const format2::Writer&
         return Status::out_of_memory;
     }
     const std::string header = sealed_header(stanzas, key);
-    const auto write_sealed = [&](const format2::Writer& out) {
+    const auto write_sealed = [&](const io::Writer& out) {
         if (!out(std::span(reinterpret_cast<const std::uint8_t*>(header.data()), header.size())))
             return Status::write_failed;
         return encrypt_payload(key, nonce, reader, out);
@@ -69,7 +69,7 @@ Status seal(Output output, const format2::Reader& reader, const format2::Writer&
 }
 
 // Header, key and payload of an age file in binary form.
-Status open_binary(const Keys& keys, const format2::Reader& reader, const format2::Writer& writer)
+Status open_binary(const Keys& keys, const io::Reader& reader, const io::Writer& writer)
 {
     BufferedInput input(reader);
     Header header;
@@ -81,14 +81,14 @@ Status open_binary(const Keys& keys, const format2::Reader& reader, const format
         return status;
     if (!mac_matches(header, key))
         return Status::damaged;
-    const format2::Reader rest = [&input](std::span<std::uint8_t> buffer) { return input.read(buffer); };
+    const io::Reader rest = [&input](std::span<std::uint8_t> buffer) { return input.read(buffer); };
     return decrypt_payload(key, rest, writer);
 }
 
 } // namespace
 
-Status encrypt_to(std::span<const Recipient> recipients, Output output, const format2::Reader& reader,
-                  const format2::Writer& writer)
+Status encrypt_to(std::span<const Recipient> recipients, Output output, const io::Reader& reader,
+                  const io::Writer& writer)
 {
     if (recipients.empty())
         return Status::parameters_refused;
@@ -104,7 +104,7 @@ Status encrypt_to(std::span<const Recipient> recipients, Output output, const fo
 }
 
 Status encrypt_with_passphrase(std::span<const std::uint8_t> passphrase, Output output,
-                               const format2::Reader& reader, const format2::Writer& writer, int work_factor)
+                               const io::Reader& reader, const io::Writer& writer, int work_factor)
 {
     if (work_factor < 1 || work_factor > max_readable_work_factor)
         return Status::parameters_refused;
@@ -119,21 +119,21 @@ bool is_age_start(std::span<const std::uint8_t> first_bytes)
     return starts_with(first_bytes, binary_start) || is_armored(first_bytes);
 }
 
-Status decrypt(const Keys& keys, const format2::Reader& reader, const format2::Writer& writer)
+Status decrypt(const Keys& keys, const io::Reader& reader, const io::Writer& writer)
 {
     std::vector<std::uint8_t> start(start_size);
-    const auto got = format2::Filler(reader).fill(start);
+    const auto got = io::Filler(reader).fill(start);
     if (!got)
         return Status::read_failed;
     start.resize(*got);
     if (!is_age_start(start))
         return Status::not_age;
     const bool armored = is_armored(start);
-    const format2::Reader whole = format2::prefixed_reader(std::move(start), reader);
+    const io::Reader whole = io::prefixed_reader(std::move(start), reader);
     if (!armored)
         return open_binary(keys, whole, writer);
     ArmorReader armor(whole);
-    const format2::Reader dearmored = [&armor](std::span<std::uint8_t> buffer) { return armor.read(buffer); };
+    const io::Reader dearmored = [&armor](std::span<std::uint8_t> buffer) { return armor.read(buffer); };
     const Status status = open_binary(keys, dearmored, writer);
     return status == Status::read_failed && armor.malformed() ? Status::damaged : status;
 }

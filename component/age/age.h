@@ -5,7 +5,7 @@
 // through in 64 KiB chunks, and decryption hands the writer each chunk only after its
 // tag verified; a writer that must release nothing unless the whole input is sound (a
 // file) collects the chunks aside and keeps them only when decrypt returns ok.
-#include "format2/stream.h"
+#include "io/stream.h"
 #include "keys.h"
 
 #include <cstddef>
@@ -44,13 +44,13 @@ struct Output {
 
 // The file key and nonces come from the system random generator.
 // Status: ok, parameters_refused (no recipient), random_failed, read_failed, write_failed.
-Status encrypt_to(std::span<const Recipient> recipients, Output output, const format2::Reader& reader,
-                  const format2::Writer& writer);
+Status encrypt_to(std::span<const Recipient> recipients, Output output, const io::Reader& reader,
+                  const io::Writer& writer);
 
 // Status: ok, parameters_refused (work factor outside 1 to 18), out_of_memory,
 // random_failed, read_failed, write_failed.
 Status encrypt_with_passphrase(std::span<const std::uint8_t> passphrase, Output output,
-                               const format2::Reader& reader, const format2::Writer& writer,
+                               const io::Reader& reader, const io::Writer& writer,
                                int work_factor = default_work_factor);
 
 // What decrypt may try: each identity against each X25519 stanza, and the passphrase
@@ -70,8 +70,8 @@ inline constexpr std::size_t start_size = 64;
 bool is_age_start(std::span<const std::uint8_t> first_bytes);
 
 // Status: ok, not_age (nothing was written, and up to start_size bytes were read; see
-// format2::prefixed_reader), no_match, damaged, out_of_memory, read_failed, write_failed.
+// io::prefixed_reader), no_match, damaged, out_of_memory, read_failed, write_failed.
 // Binary and armored input are both read, told apart by their start.
-Status decrypt(const Keys& keys, const format2::Reader& reader, const format2::Writer& writer);
+Status decrypt(const Keys& keys, const io::Reader& reader, const io::Writer& writer);
 
 } // namespace sorvane::age

@@ -4,7 +4,7 @@
 // after the block and LF or CRLF line ends, and refuses anything else that is not the
 // one canonical text of the bytes.
 #include "buffered_input.h"
-#include "format2/stream.h"
+#include "io/stream.h"
 
 #include <array>
 #include <string>
@@ -20,14 +20,14 @@ inline constexpr std::string_view armor_end = "-----END AGE ENCRYPTED FILE-----"
 // and the end line.
 class ArmorWriter {
 public:
-    explicit ArmorWriter(const format2::Writer& out) : out_(out) {}
+    explicit ArmorWriter(const io::Writer& out) : out_(out) {}
     bool write(std::span<const std::uint8_t> data);
     bool finish();
 
 private:
     bool flush_text();
 
-    const format2::Writer& out_;
+    const io::Writer& out_;
     std::array<std::uint8_t, 48> pending_{}; // a line's worth of bytes
     std::size_t pending_size_ = 0;
     std::string text_;
@@ -38,7 +38,7 @@ private:
 // malformed() tells a malformed armor from a failed input.
 class ArmorReader {
 public:
-    explicit ArmorReader(const format2::Reader& in) : input_(in) {}
+    explicit ArmorReader(const io::Reader& in) : input_(in) {}
     std::optional<std::size_t> read(std::span<std::uint8_t> buffer);
     bool malformed() const { return malformed_; }
 

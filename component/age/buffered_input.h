@@ -1,7 +1,7 @@
 #pragma once
 // Reads an input line by line (the header), then hands on the rest unread (the payload):
 // the header's length is only known once its last line is read.
-#include "format2/stream.h"
+#include "io/stream.h"
 
 #include <array>
 #include <cstddef>
@@ -11,7 +11,7 @@ namespace sorvane::age {
 
 class BufferedInput {
 public:
-    explicit BufferedInput(const format2::Reader& reader) : reader_(reader) {}
+    explicit BufferedInput(const io::Reader& reader) : reader_(reader) {}
     BufferedInput(const BufferedInput&) = delete;
     BufferedInput& operator=(const BufferedInput&) = delete;
 
@@ -27,7 +27,7 @@ public:
 private:
     bool refill();
 
-    const format2::Reader& reader_;
+    const io::Reader& reader_;
     std::array<std::uint8_t, 4096> buffer_{};
     std::size_t begin_ = 0;
     std::size_t end_ = 0;

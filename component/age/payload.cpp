@@ -1,7 +1,7 @@
 #include "payload.h"
 
 #include "chacha20_poly1305.h"
-#include "format2/filler.h"
+#include "io/filler.h"
 #include "hkdf.h"
 #include "secret_bytes.h"
 
@@ -49,7 +49,7 @@ ChunkNonce chunk_nonce(std::uint64_t counter, bool last)
 // one byte read ahead.
 class Pieces {
 public:
-    explicit Pieces(const format2::Reader& reader) : filler_(reader) {}
+    explicit Pieces(const io::Reader& reader) : filler_(reader) {}
 
     // The piece's length; nothing when reading failed.
     std::optional<std::size_t> next(std::span<std::uint8_t> buffer, bool& last)
@@ -78,7 +78,7 @@ public:
     }
 
 private:
-    format2::Filler filler_;
+    io::Filler filler_;
     bool has_ahead_ = false;
     std::uint8_t ahead_ = 0;
 };
@@ -86,7 +86,7 @@ private:
 } // namespace
 
 Status encrypt_payload(FileKey file_key, const std::array<std::uint8_t, payload_nonce_size>& nonce,
-                       const format2::Reader& reader, const format2::Writer& writer)
+                       const io::Reader& reader, const io::Writer& writer)
 {
     if (!writer(nonce))
         return Status::write_failed;
@@ -107,10 +107,10 @@ Status encrypt_payload(FileKey file_key, const std::array<std::uint8_t, payload_
     }
 }
 
-Status decrypt_payload(FileKey file_key, const format2::Reader& reader, const format2::Writer& writer)
+Status decrypt_payload(FileKey file_key, const io::Reader& reader, const io::Writer& writer)
 {
     std::array<std::uint8_t, payload_nonce_size> nonce{};
-    const auto got_nonce = format2::Filler(reader).fill(nonce);
+    const auto got_nonce = io::Filler(reader).fill(nonce);
     if (!got_nonce)
         return Status::read_failed;
     if (*got_nonce < nonce.size())

@@ -14,11 +14,11 @@ inline constexpr std::size_t chunk_size = 64 * 1024;
 
 // Status: ok, read_failed, write_failed.
 Status encrypt_payload(FileKey file_key, const std::array<std::uint8_t, payload_nonce_size>& nonce,
-                       const format2::Reader& reader, const format2::Writer& writer);
+                       const io::Reader& reader, const io::Writer& writer);
 
 // Reads the nonce and every chunk to the end of the input. The writer gets each chunk
 // once it verified; the final chunk must be the input's last, and empty only when it
 // is the first. Status: ok, damaged, read_failed, write_failed.
-Status decrypt_payload(FileKey file_key, const format2::Reader& reader, const format2::Writer& writer);
+Status decrypt_payload(FileKey file_key, const io::Reader& reader, const io::Writer& writer);
 
 } // namespace sorvane::age

@@ -24,17 +24,6 @@ std::array<std::uint8_t, header_checksum_size> checksum_of(std::span<const std::
 
 } // namespace
 
-bool within_bounds(const KdfParams& kdf)
-{
-    if (kdf.log2_n < min_log2_n || kdf.log2_n >= 32 || kdf.r == 0 || kdf.p == 0)
-        return false;
-    // RFC 7914 asks N < 2^(16 r), which only r = 1 can break within the ceilings.
-    if (kdf.log2_n >= 16u * kdf.r)
-        return false;
-    const ScryptCost cost = kdf.cost();
-    return 128 * cost.n * cost.r <= max_kdf_memory && cost.n * cost.r * cost.p <= max_kdf_work;
-}
-
 HeaderBytes serialise(const Header& header)
 {
     HeaderBytes bytes{};

@@ -1,18 +1,32 @@
 #pragma once
 // The header of a format-2 file: what it is, how its key is derived, and the values
 // that make it unique. Its byte layout is documented in docs/format.md.
-#include "kdf.h"
+#include "kdf_params.h"
 #include "status.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
 
 namespace sorvane::format2 {
 
 inline constexpr std::array<std::uint8_t, 8> magic = {'S', 'O', 'R', 'V', 'A', 'N', 'E', 0x1A};
-inline constexpr std::uint8_t format_version = 2;
+
+// What each version of the format fixes beyond its header's fields: the plaintext of a
+// chunk and the tag that seals it. This build writes the last one listed.
+struct VersionParameters {
+    std::uint8_t version;
+    std::size_t chunk_size;
+    std::size_t tag_size;
+};
+inline constexpr VersionParameters version_parameters[] = {
+    {2, 64 * 1024, 16},
+};
+inline constexpr VersionParameters written_version = version_parameters[std::size(version_parameters) - 1];
+
+inline constexpr std::uint8_t format_version = written_version.version;
 inline constexpr std::uint8_t kdf_scrypt = 1;
 
 inline constexpr std::size_t salt_size = 16;
@@ -35,30 +49,8 @@ inline constexpr std::size_t checksum = key_check + key_check_size;
 static_assert(checksum + header_checksum_size == header_size);
 } // namespace offset
 
-inline constexpr std::size_t chunk_size = 64 * 1024;
-inline constexpr std::size_t tag_size = 16;
-
-// scrypt's cost as the header stores it: N = 2^log2_n.
-struct KdfParams {
-    std::uint8_t log2_n = 0;
-    std::uint8_t r = 0;
-    std::uint8_t p = 0;
-
-    ScryptCost cost() const { return {std::uint64_t{1} << log2_n, r, p}; }
-    friend bool operator==(const KdfParams&, const KdfParams&) = default;
-};
-
-// About half a second of one core of the build machine and 64 MiB.
-inline constexpr KdfParams default_kdf{16, 8, 2};
-
-// Bounds for writing and reading alike. The ceilings keep any file from becoming a
-// memory or time bomb: scrypt's large vector of 128 r N bytes at most 256 MiB (four
-// times the default) and N r p at most eight times the default; the floor refuses
-// costs too low to mean anything.
-inline constexpr unsigned min_log2_n = 10;
-inline constexpr std::uint64_t max_kdf_memory = std::uint64_t{256} << 20;
-inline constexpr std::uint64_t max_kdf_work = std::uint64_t{1} << 23; // N r p
-bool within_bounds(const KdfParams& kdf);
+inline constexpr std::size_t chunk_size = written_version.chunk_size;
+inline constexpr std::size_t tag_size = written_version.tag_size;
 
 struct Header {
     KdfParams kdf;

@@ -1,5 +1,4 @@
 #pragma once
-#include <string_view>
 
 namespace sorvane::format2 {
 
@@ -17,8 +16,5 @@ enum class Status {
     random_failed,       // the system random generator failed (encryption only)
     too_long,            // more chunks than the 32-bit chunk counter can number
 };
-
-// A sentence a person can act on, e.g. "File is damaged or has been changed".
-std::string_view status_text(Status status);
 
 } // namespace sorvane::format2

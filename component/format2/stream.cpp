@@ -3,7 +3,7 @@
 #include "chunk_cipher.h"
 #include "engine_errors.h"
 #include "file_keys.h"
-#include "filler.h"
+#include "io/filler.h"
 #include "secret_bytes.h"
 #include "secure_zero.h"
 #include "system_random.h"
@@ -23,7 +23,7 @@ Status seal_stream(const FileKeys& keys, const HeaderBytes& header, const Reader
     if (!writer(header))
         return Status::write_failed;
     ChunkCipher cipher(keys, header);
-    Filler filler(reader);
+    io::Filler filler(reader);
     // One byte beyond the chunk tells whether more follows, and so whether this chunk is last.
     SecretBytes plain(chunk_size + 1);
     std::vector<std::uint8_t> sealed(chunk_size + tag_size);
@@ -47,7 +47,7 @@ Status seal_stream(const FileKeys& keys, const HeaderBytes& header, const Reader
     }
 }
 
-Status open_stream(const FileKeys& keys, const HeaderBytes& header, Filler& filler, const Writer& writer)
+Status open_stream(const FileKeys& keys, const HeaderBytes& header, io::Filler& filler, const Writer& writer)
 {
     ChunkCipher cipher(keys, header);
     std::vector<std::uint8_t> sealed(chunk_size + tag_size + 1);
@@ -109,7 +109,7 @@ Status encrypt(std::span<const std::uint8_t> key, const KdfParams& kdf, const Re
 Status decrypt(std::span<const std::uint8_t> key, const Reader& reader, const Writer& writer,
                std::span<const std::uint8_t> earlier_key)
 {
-    Filler filler(reader);
+    io::Filler filler(reader);
     HeaderBytes header_bytes{};
     const auto got = filler.fill(header_bytes);
     if (!got)
@@ -132,30 +132,6 @@ Status decrypt(std::span<const std::uint8_t> key, const Reader& reader, const Wr
     } catch (const ECE_hash&) { // a cost scrypt refuses
         return Status::parameters_refused;
     }
-}
-
-Reader memory_reader(std::span<const std::uint8_t> bytes)
-{
-    return [bytes, at = std::size_t{0}](std::span<std::uint8_t> buffer) mutable -> std::optional<std::size_t> {
-        const std::size_t n = std::min(buffer.size(), bytes.size() - at);
-        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), n, buffer.begin());
-        at += n;
-        return n;
-    };
-}
-
-Reader prefixed_reader(std::vector<std::uint8_t> already_read, Reader rest)
-{
-    return [first = std::move(already_read), rest = std::move(rest),
-            at = std::size_t{0}](std::span<std::uint8_t> buffer) mutable -> std::optional<std::size_t> {
-        if (at < first.size()) {
-            const std::size_t n = std::min(buffer.size(), first.size() - at);
-            std::copy_n(first.begin() + static_cast<std::ptrdiff_t>(at), n, buffer.begin());
-            at += n;
-            return n;
-        }
-        return rest(buffer);
-    };
 }
 
 namespace {
@@ -191,14 +167,14 @@ Status encrypt_buffer(std::span<const std::uint8_t> key, const KdfParams& kdf, s
 {
     const std::size_t chunks = plain.size() / chunk_size + 1;
     return collect(header_size + plain.size() + chunks * tag_size, out,
-                   [&](const Writer& writer) { return encrypt(key, kdf, memory_reader(plain), writer); });
+                   [&](const Writer& writer) { return encrypt(key, kdf, io::memory_reader(plain), writer); });
 }
 
 Status decrypt_buffer(std::span<const std::uint8_t> key, std::span<const std::uint8_t> sealed,
                       std::vector<std::uint8_t>& out, std::span<const std::uint8_t> earlier_key)
 {
     return collect(sealed.size(), out, [&](const Writer& writer) {
-        return decrypt(key, memory_reader(sealed), writer, earlier_key);
+        return decrypt(key, io::memory_reader(sealed), writer, earlier_key);
     });
 }
 

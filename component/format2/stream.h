@@ -6,22 +6,19 @@
 // release nothing unless the whole input is sound (a file) collects the chunks aside
 // and keeps them only when decrypt returns ok.
 #include "header.h"
+#include "io/stream.h"
 #include "status.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <optional>
 #include <span>
 #include <vector>
 
 namespace sorvane::format2 {
 
-// Fills as much of `buffer` as it can and returns the count; 0 only at the end of the
-// input, std::nullopt when reading failed.
-using Reader = std::function<std::optional<std::size_t>(std::span<std::uint8_t> buffer)>;
-// Takes all of `data`, or returns false.
-using Writer = std::function<bool(std::span<const std::uint8_t> data)>;
+// Format 2 reads and writes through the general streams.
+using io::Reader;
+using io::Writer;
 
 // `key` is the key's bytes (see docs/format.md). Salt and nonce prefix come from the system's
 // random generator. Status: ok, parameters_refused, out_of_memory, random_failed,
@@ -42,12 +39,6 @@ Status encrypt_with(std::span<const std::uint8_t> key, const KdfParams& kdf,
 // key check: the bytes earlier versions derived from a key that is not UTF-8.
 Status decrypt(std::span<const std::uint8_t> key, const Reader& reader, const Writer& writer,
                std::span<const std::uint8_t> earlier_key = {});
-
-// A reader over bytes in memory.
-Reader memory_reader(std::span<const std::uint8_t> bytes);
-// Gives `already_read` first, then what `rest` reads: for a stream whose first bytes
-// were taken to recognise the format and cannot be read again.
-Reader prefixed_reader(std::vector<std::uint8_t> already_read, Reader rest);
 
 // Whole buffers. On any status but ok, `out` is left empty.
 Status encrypt_buffer(std::span<const std::uint8_t> key, const KdfParams& kdf, std::span<const std::uint8_t> plain,

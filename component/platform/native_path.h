@@ -48,4 +48,7 @@ private:
     std::size_t links_end_ = NativeString::npos;
 };
 
+// The short form for the members that take paths as UTF-16 and forward them.
+inline NativePath native(std::u16string_view utf16_path) { return NativePath::from_utf16(utf16_path); }
+
 } // namespace sorvane::platform

@@ -5,7 +5,7 @@
 namespace sorvane::test {
 namespace {
 
-format2::Writer appender(std::vector<std::uint8_t>& out)
+io::Writer appender(std::vector<std::uint8_t>& out)
 {
     return [&out](std::span<const std::uint8_t> data) {
         out.insert(out.end(), data.begin(), data.end());
@@ -18,7 +18,7 @@ format2::Writer appender(std::vector<std::uint8_t>& out)
 Released decrypt_bytes(const age::Keys& keys, std::span<const std::uint8_t> sealed)
 {
     Released released{};
-    released.status = age::decrypt(keys, format2::memory_reader(sealed), appender(released.bytes));
+    released.status = age::decrypt(keys, io::memory_reader(sealed), appender(released.bytes));
     return released;
 }
 
@@ -26,7 +26,7 @@ std::vector<std::uint8_t> encrypt_to_bytes(std::span<const age::Recipient> recip
                                            std::span<const std::uint8_t> plain)
 {
     std::vector<std::uint8_t> sealed;
-    EXPECT_EQ(age::encrypt_to(recipients, output, format2::memory_reader(plain), appender(sealed)), age::Status::ok);
+    EXPECT_EQ(age::encrypt_to(recipients, output, io::memory_reader(plain), appender(sealed)), age::Status::ok);
     return sealed;
 }
 
@@ -34,7 +34,7 @@ std::vector<std::uint8_t> encrypt_with_passphrase_bytes(std::string_view passphr
                                                         std::span<const std::uint8_t> plain, int work_factor)
 {
     std::vector<std::uint8_t> sealed;
-    EXPECT_EQ(age::encrypt_with_passphrase(bytes_of(passphrase), output, format2::memory_reader(plain),
+    EXPECT_EQ(age::encrypt_with_passphrase(bytes_of(passphrase), output, io::memory_reader(plain),
                                            appender(sealed), work_factor),
               age::Status::ok);
     return sealed;

@@ -71,7 +71,7 @@ TEST(AgeRoundTrip, DefaultWorkFactorIsEighteenAndReadsBack)
 {
     const auto plain = pattern(1000);
     std::vector<std::uint8_t> sealed;
-    ASSERT_EQ(age::encrypt_with_passphrase(bytes_of("pass"), {}, format2::memory_reader(plain),
+    ASSERT_EQ(age::encrypt_with_passphrase(bytes_of("pass"), {}, io::memory_reader(plain),
                                            [&](std::span<const std::uint8_t> data) {
                                                sealed.insert(sealed.end(), data.begin(), data.end());
                                                return true;
@@ -147,20 +147,20 @@ TEST(AgeRoundTrip, WorkFactorBounds)
 TEST(AgeRoundTrip, EncryptionRefusesWhatNoOneCouldOpen)
 {
     std::vector<std::uint8_t> out;
-    const format2::Writer keep = [&](std::span<const std::uint8_t> data) {
+    const io::Writer keep = [&](std::span<const std::uint8_t> data) {
         out.insert(out.end(), data.begin(), data.end());
         return true;
     };
     const auto plain = pattern(10);
     for (const int refused : {0, 19})
-        EXPECT_EQ(age::encrypt_with_passphrase(bytes_of("pass"), {}, format2::memory_reader(plain), keep, refused),
+        EXPECT_EQ(age::encrypt_with_passphrase(bytes_of("pass"), {}, io::memory_reader(plain), keep, refused),
                   age::Status::parameters_refused)
             << refused;
-    EXPECT_EQ(age::encrypt_to({}, {}, format2::memory_reader(plain), keep), age::Status::parameters_refused);
+    EXPECT_EQ(age::encrypt_to({}, {}, io::memory_reader(plain), keep), age::Status::parameters_refused);
     // A point of small order (here zero) shares an all-zero secret with anyone.
     const std::vector<age::Recipient> small_order{(*age::Identity::generate()).recipient(),
                                                   age::Recipient(std::array<std::uint8_t, age::key_size>{})};
-    EXPECT_EQ(age::encrypt_to(small_order, {}, format2::memory_reader(plain), keep), age::Status::parameters_refused);
+    EXPECT_EQ(age::encrypt_to(small_order, {}, io::memory_reader(plain), keep), age::Status::parameters_refused);
     EXPECT_TRUE(out.empty());
 }
 
@@ -197,7 +197,7 @@ TEST(AgeRoundTrip, FailedInputOrOutputIsReportedAsSuch)
     const auto sealed = encrypt_to_bytes(one.recipients, {true}, plain);
     const age::Keys keys{one.identities, std::nullopt};
     const auto failing_after = [](std::span<const std::uint8_t> bytes, std::size_t limit) {
-        return [reader = format2::memory_reader(bytes), given = std::size_t{0},
+        return [reader = io::memory_reader(bytes), given = std::size_t{0},
                 limit](std::span<std::uint8_t> buffer) mutable -> std::optional<std::size_t> {
             if (given >= limit)
                 return std::nullopt;
@@ -210,11 +210,11 @@ TEST(AgeRoundTrip, FailedInputOrOutputIsReportedAsSuch)
     for (const std::size_t limit : {std::size_t{10}, std::size_t{300}, sealed.size() / 2})
         EXPECT_EQ(age::decrypt(keys, failing_after(sealed, limit), [](auto) { return true; }), age::Status::read_failed)
             << limit;
-    EXPECT_EQ(age::decrypt(keys, format2::memory_reader(sealed), refusing), age::Status::write_failed);
+    EXPECT_EQ(age::decrypt(keys, io::memory_reader(sealed), refusing), age::Status::write_failed);
     EXPECT_EQ(age::encrypt_to(one.recipients, {}, failing_after(plain, chunk + 5), [](auto) { return true; }),
               age::Status::read_failed);
     for (const bool armor : {false, true})
-        EXPECT_EQ(age::encrypt_to(one.recipients, {armor}, format2::memory_reader(plain), refusing),
+        EXPECT_EQ(age::encrypt_to(one.recipients, {armor}, io::memory_reader(plain), refusing),
                   age::Status::write_failed);
 }
 
@@ -242,7 +242,7 @@ TEST(AgeRoundTrip, OtherFormatsAreNotAgeAndLeaveTheRestUnread)
 {
     std::vector<std::uint8_t> other(1000, 'x');
     std::size_t consumed = 0;
-    const format2::Reader counting = [&, reader = format2::memory_reader(other)](std::span<std::uint8_t> buffer) {
+    const io::Reader counting = [&, reader = io::memory_reader(other)](std::span<std::uint8_t> buffer) {
         const auto got = reader(buffer);
         consumed += got.value_or(0);
         return got;

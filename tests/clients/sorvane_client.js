@@ -3,16 +3,13 @@
 //   FOLDER holds plain.txt; the script writes its own files there, decrypts
 //   by-cli.enc into by-cli.out when it exists, and encrypts plain.txt into by-control.enc.
 //   EXPECTED_HEX and EXPECTED_CHECKSUM: what another tool gave for TEXT, to compare.
-var failures = 0;
-function check(condition, what) {
-    if (!condition) {
-        WScript.Echo("FAIL: " + what);
-        failures++;
-    }
-}
+// The part every client shares, from beside this script.
+eval((function () {
+    var shared = new ActiveXObject("Scripting.FileSystemObject");
+    var path = shared.BuildPath(shared.GetParentFolderName(WScript.ScriptFullName), "client_common.js");
+    return shared.OpenTextFile(path).ReadAll();
+})());
 
-var folder = WScript.Arguments(0), key = WScript.Arguments(1), text = WScript.Arguments(2);
-var files = new ActiveXObject("Scripting.FileSystemObject");
 var sorvane = new ActiveXObject("SorvaneX.SorvaneA");
 
 // Strings, as hex text and as byte text.
@@ -65,5 +62,4 @@ if (files.FileExists(folder + "\\by-cli.enc"))
     check(sorvane.DecryptFile(key, folder + "\\by-cli.enc", folder + "\\by-cli.out") === 0, "decrypts the tool's file");
 check(sorvane.EncryptFile(key, plain, folder + "\\by-control.enc") === 0, "encrypts for the tool");
 
-WScript.Echo("jscript: " + failures + " failures");
-WScript.Quit(failures);
+finish();

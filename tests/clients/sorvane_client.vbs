@@ -3,22 +3,7 @@
 '   FOLDER holds plain.txt; the script writes its own files there, decrypts
 '   by-cli.enc into by-cli.out when it exists, and encrypts plain.txt into by-control.enc.
 '   EXPECTED_HEX and EXPECTED_CHECKSUM: what another tool gave for TEXT, to compare.
-Option Explicit
-
-Dim failures : failures = 0
-Sub Check(condition, what)
-    If Not condition Then
-        WScript.Echo "FAIL: " & what
-        failures = failures + 1
-    End If
-End Sub
-
-Dim folder, key, text
-folder = WScript.Arguments(0)
-key = WScript.Arguments(1)
-text = WScript.Arguments(2)
-
-Dim files : Set files = CreateObject("Scripting.FileSystemObject")
+' Runs joined after client_common.vbs, which its runner puts first.
 Dim sorvane : Set sorvane = CreateObject("SorvaneX.SorvaneA")
 
 ' Strings, as hex text and as byte text.
@@ -76,5 +61,4 @@ If files.FileExists(folder & "\by-cli.enc") Then
 End If
 Check sorvane.EncryptFile(key, plain, folder & "\by-control.enc") = 0, "encrypts for the tool"
 
-WScript.Echo "vbscript: " & failures & " failures"
-WScript.Quit failures
+Finish

@@ -4,13 +4,12 @@
 //   FOLDER holds plain.txt; the script writes its own files there, decrypts
 //   by-native.vlt and by-cli.vlt into .out files when they exist, and encrypts plain.txt
 //   into by-vault.vlt.
-var failures = 0;
-function check(condition, what) {
-    if (!condition) {
-        WScript.Echo("FAIL: " + what);
-        failures++;
-    }
-}
+// The part every client shares, from beside this script.
+eval((function () {
+    var shared = new ActiveXObject("Scripting.FileSystemObject");
+    var path = shared.BuildPath(shared.GetParentFolderName(WScript.ScriptFullName), "client_common.js");
+    return shared.OpenTextFile(path).ReadAll();
+})());
 // The error a call raises, or null.
 function raised(call) {
     try {
@@ -27,8 +26,6 @@ function readAll(files, path) {
     return content;
 }
 
-var folder = WScript.Arguments(0), key = WScript.Arguments(1), text = WScript.Arguments(2);
-var files = new ActiveXObject("Scripting.FileSystemObject");
 var vault = new ActiveXObject("SorvaneX.Vault");
 
 // The key derivation's cost: log2 of scrypt's N. The lowest keeps the test fast.
@@ -72,5 +69,4 @@ if (files.FileExists(folder + "\\by-cli.vlt"))
     check(vault.DecryptFile(key, folder + "\\by-cli.vlt", folder + "\\by-cli.out") === 0, "decrypts the tool's file");
 check(vault.EncryptFile(key, plain, folder + "\\by-vault.vlt") === 0, "encrypts for the native reader");
 
-WScript.Echo("jscript: " + failures + " failures");
-WScript.Quit(failures);
+finish();

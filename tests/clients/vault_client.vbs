@@ -4,22 +4,7 @@
 '   FOLDER holds plain.txt; the script writes its own files there, decrypts
 '   by-native.vlt and by-cli.vlt into .out files when they exist, and encrypts plain.txt
 '   into by-vault.vlt.
-Option Explicit
-
-Dim failures : failures = 0
-Sub Check(condition, what)
-    If Not condition Then
-        WScript.Echo "FAIL: " & what
-        failures = failures + 1
-    End If
-End Sub
-
-Dim folder, key, text
-folder = WScript.Arguments(0)
-key = WScript.Arguments(1)
-text = WScript.Arguments(2)
-
-Dim files : Set files = CreateObject("Scripting.FileSystemObject")
+' Runs joined after client_common.vbs, which its runner puts first.
 Dim vault : Set vault = CreateObject("SorvaneX.Vault")
 
 ' The key derivation's cost: log2 of scrypt's N. The lowest keeps the test fast.
@@ -82,5 +67,4 @@ If files.FileExists(folder & "\by-cli.vlt") Then
 End If
 Check vault.EncryptFile(key, plain, folder & "\by-vault.vlt") = 0, "encrypts for the native reader"
 
-WScript.Echo "vbscript: " & failures & " failures"
-WScript.Quit failures
+Finish

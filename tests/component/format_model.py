@@ -106,7 +106,7 @@ def vectors_text():
     return text
 
 
-VECTORS_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "vectors", "format_model.txt")
+VECTORS_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "vectors", "legacy_format_model.txt")
 
 
 def main():

@@ -1,4 +1,4 @@
-// Known answers from the independent model (vectors/format_model.txt), so the Windows
+// Known answers from the independent model (tests/vectors/legacy_format_model.txt), so the Windows
 // build, with the system's own code page conversion, meets the same format contract.
 #include "platform/platform.h"
 #include "scratch_folder.h"
@@ -24,7 +24,7 @@ using KnownAnswer = ScratchFolder;
 
 TEST_F(KnownAnswer, StringsAndFilesMatchTheModel)
 {
-    const auto records = read_vector_file(SORVANE_COMPONENT_VECTORS "/format_model.txt");
+    const auto records = read_vector_file(SORVANE_VECTOR_DIR "/legacy_format_model.txt");
     ASSERT_FALSE(records.empty());
     for (const auto& record : records) {
         const auto key = utf16_field(record, "KEY");

@@ -23,9 +23,9 @@ namespace sorvane::test {
 namespace {
 
 constexpr std::uint64_t mib = 1 << 20;
-constexpr std::uint64_t chunk = 64 * 1024;
-constexpr std::uint64_t sealed_overhead_per_chunk = 16;
-constexpr std::uint64_t header = 84;
+constexpr std::uint64_t chunk = format2::written_version.chunk_size;
+constexpr std::uint64_t sealed_overhead_per_chunk = format2::written_version.tag_size;
+constexpr std::uint64_t header = format2::header_size;
 constexpr char16_t key[] = u"large file key";
 
 std::uint64_t file_size_wanted()

@@ -1,7 +1,8 @@
 // The read-ahead and write-behind stages: bytes arrive whole and in order whatever the
 // sizes, a failing source or sink is reported and ends the stage, and a stage that is
 // abandoned part-way stops its thread before it goes.
-#include "pipeline.h"
+#include "io/pipeline.h"
+#include "platform/platform.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +16,15 @@
 namespace sorvane::test {
 namespace {
 
+using io::PipelineShape;
+using io::ReadAhead;
+using io::WriteBehind;
+
 using Piece = std::span<std::uint8_t>;
 
 // A source that gives at most `step` bytes a call (a reader must not assume full reads)
 // and fails once `fail_at` bytes were given.
-format2::Reader stingy_source(const Bytes& bytes, std::size_t step, std::size_t fail_at = SIZE_MAX)
+io::Reader stingy_source(const Bytes& bytes, std::size_t step, std::size_t fail_at = SIZE_MAX)
 {
     return [&bytes, step, fail_at, at = std::size_t{0}](Piece buffer) mutable -> std::optional<std::size_t> {
         if (at >= fail_at)
@@ -188,7 +193,7 @@ struct CollectingSink {
     std::size_t calls = 0;
     std::size_t fail_call = SIZE_MAX;
 
-    format2::Writer writer()
+    io::Writer writer()
     {
         return [this](std::span<const std::uint8_t> data) {
             if (++calls >= fail_call)

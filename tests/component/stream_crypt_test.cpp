@@ -12,7 +12,7 @@
 namespace sorvane::test {
 namespace {
 
-constexpr std::size_t chunk = 64 * 1024;
+constexpr std::size_t chunk = format2::written_version.chunk_size;
 const format2::KdfParams cheap{10, 8, 2};
 
 // Hands out `bytes` a few at a time, as a pipe may; fails after `fail_after` bytes.

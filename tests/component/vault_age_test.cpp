@@ -206,7 +206,7 @@ TEST_F(VaultAge, DecryptFileReadsAgePassphraseFiles)
         const auto passphrase = std::span(reinterpret_cast<const std::uint8_t*>(key_utf8.data()), key_utf8.size());
         ASSERT_EQ(age::encrypt_with_passphrase(
                       passphrase, {.armor = armor},
-                      format2::memory_reader({reinterpret_cast<const std::uint8_t*>(plain.data()), plain.size()}),
+                      io::memory_reader({reinterpret_cast<const std::uint8_t*>(plain.data()), plain.size()}),
                       [&sealed](std::span<const std::uint8_t> data) {
                           sealed.append(data.begin(), data.end());
                           return true;

@@ -19,9 +19,9 @@ namespace sorvane::test {
 namespace {
 
 constexpr char16_t key[] = u"vault key \u00E9\u03BA\U0001F511";
-constexpr std::size_t chunk = 64 * 1024;
-constexpr std::size_t header = 84;
-constexpr std::size_t tag = 16;
+constexpr std::size_t chunk = format2::written_version.chunk_size;
+constexpr std::size_t header = format2::header_size;
+constexpr std::size_t tag = format2::written_version.tag_size;
 constexpr std::size_t sealed_chunk = chunk + tag;
 
 class Vault : public ScratchFolder {

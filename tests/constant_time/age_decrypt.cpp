@@ -25,13 +25,13 @@ int main()
             return true;
         };
     };
-    if (age::encrypt_to(std::span(&recipient, 1), {}, format2::memory_reader(plain), keep_in(sealed)) != age::Status::ok)
+    if (age::encrypt_to(std::span(&recipient, 1), {}, io::memory_reader(plain), keep_in(sealed)) != age::Status::ok)
         return EXIT_FAILURE;
     return on_each_crypto_path([&] {
         mark_secret(identity->secret().data(), identity->secret().size());
         std::vector<std::uint8_t> opened;
         const age::Status status = age::decrypt({std::span(&*identity, 1), std::nullopt},
-                                                format2::memory_reader(sealed), keep_in(opened));
+                                                io::memory_reader(sealed), keep_in(opened));
         mark_public(opened.data(), opened.size());
         if (status != age::Status::ok || opened != plain)
             std::abort();

@@ -29,6 +29,12 @@ else
   echo "sorvane command-line tool not found (${cli:-not given}): cross-check skipped"
 fi
 
+# VBScript has no include (and wine's no ExecuteGlobal): the client runs joined after
+# the part every client shares.
+if [[ $script == *.vbs ]]; then
+  cat "$(dirname "$script")/client_common.vbs" "$script" >"$work/joined_client.vbs"
+  script=$work/joined_client.vbs
+fi
 register_for_this_run "$ocx"
 wine_run "${system_folder}cscript.exe" //nologo "$(windows_path "$script")" "$(windows_path "$work")" "$key" "$text"
 

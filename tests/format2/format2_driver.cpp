@@ -40,7 +40,7 @@ std::vector<std::uint8_t> from_hex(const std::string& hex)
     return out;
 }
 
-sorvane::format2::Reader file_reader(std::ifstream& in)
+sorvane::io::Reader file_reader(std::ifstream& in)
 {
     return [&in](std::span<std::uint8_t> buffer) -> std::optional<std::size_t> {
         in.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
@@ -50,7 +50,7 @@ sorvane::format2::Reader file_reader(std::ifstream& in)
     };
 }
 
-sorvane::format2::Writer file_writer(std::ofstream& out)
+sorvane::io::Writer file_writer(std::ofstream& out)
 {
     return [&out](std::span<const std::uint8_t> data) {
         out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));

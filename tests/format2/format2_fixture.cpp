@@ -24,7 +24,7 @@ Bytes sealed_with(const std::string& key, const Bytes& plain)
 Opened open_with(const std::string& key, const Bytes& sealed)
 {
     Opened opened{};
-    opened.status = format2::decrypt(utf8(key), format2::memory_reader(sealed), [&](std::span<const std::uint8_t> data) {
+    opened.status = format2::decrypt(utf8(key), io::memory_reader(sealed), [&](std::span<const std::uint8_t> data) {
         opened.released.insert(opened.released.end(), data.begin(), data.end());
         return true;
     });

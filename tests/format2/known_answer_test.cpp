@@ -51,7 +51,7 @@ TEST_P(Format2KnownAnswers, EncryptAndDecryptAsTheModelDoes)
         Bytes sealed;
         ASSERT_EQ(format2::encrypt_with(key, kdf, fixed<format2::salt_size>(record.bytes("SALT")),
                                         fixed<format2::nonce_prefix_size>(record.bytes("NONCE_PREFIX")),
-                                        format2::memory_reader(plain),
+                                        io::memory_reader(plain),
                                         [&](std::span<const std::uint8_t> data) {
                                             sealed.insert(sealed.end(), data.begin(), data.end());
                                             return true;

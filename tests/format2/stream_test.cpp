@@ -19,7 +19,7 @@ std::size_t sealed_size(std::size_t plain_size)
 }
 
 // Hands out at most a few bytes per call, in a changing rhythm, as pipes do.
-format2::Reader trickle(const Bytes& data)
+io::Reader trickle(const Bytes& data)
 {
     return [&data, at = std::size_t{0}, call = 0](std::span<std::uint8_t> buffer) mutable -> std::optional<std::size_t> {
         static constexpr std::size_t steps[] = {1, 7, 4093, chunk + 100};
@@ -30,7 +30,7 @@ format2::Reader trickle(const Bytes& data)
     };
 }
 
-format2::Writer append_to(Bytes& out)
+io::Writer append_to(Bytes& out)
 {
     return [&out](std::span<const std::uint8_t> data) {
         out.insert(out.end(), data.begin(), data.end());
@@ -71,7 +71,7 @@ TEST(Format2StreamFaults, ReadAndWriteFailuresAreReported)
 {
     const Bytes key = utf8("key"), plain = pattern_data(2 * chunk + 10);
     const Bytes sealed = sealed_with("key", plain);
-    const auto failing_after = [](const Bytes& data, std::size_t good_bytes) -> format2::Reader {
+    const auto failing_after = [](const Bytes& data, std::size_t good_bytes) -> io::Reader {
         return [&data, good_bytes, at = std::size_t{0}](std::span<std::uint8_t> buffer) mutable -> std::optional<std::size_t> {
             if (at >= good_bytes)
                 return std::nullopt;
@@ -81,7 +81,7 @@ TEST(Format2StreamFaults, ReadAndWriteFailuresAreReported)
             return n;
         };
     };
-    const auto refusing_after = [](int accepted_calls) -> format2::Writer {
+    const auto refusing_after = [](int accepted_calls) -> io::Writer {
         return [accepted_calls](std::span<const std::uint8_t>) mutable { return accepted_calls-- > 0; };
     };
     Bytes ignored;
@@ -90,9 +90,9 @@ TEST(Format2StreamFaults, ReadAndWriteFailuresAreReported)
         EXPECT_EQ(format2::decrypt(key, failing_after(sealed, good), append_to(ignored)), Status::read_failed) << good;
     }
     for (const int accepted : {0, 1, 2}) {
-        EXPECT_EQ(format2::encrypt(key, cheap_kdf, format2::memory_reader(plain), refusing_after(accepted)),
+        EXPECT_EQ(format2::encrypt(key, cheap_kdf, io::memory_reader(plain), refusing_after(accepted)),
                   Status::write_failed) << accepted;
-        EXPECT_EQ(format2::decrypt(key, format2::memory_reader(sealed), refusing_after(accepted)), Status::write_failed)
+        EXPECT_EQ(format2::decrypt(key, io::memory_reader(sealed), refusing_after(accepted)), Status::write_failed)
             << accepted;
     }
 }
@@ -100,7 +100,7 @@ TEST(Format2StreamFaults, ReadAndWriteFailuresAreReported)
 TEST(Format2StreamFaults, CostOutsideTheBoundsWritesNothing)
 {
     Bytes out;
-    EXPECT_EQ(format2::encrypt(utf8("k"), {19, 8, 1}, format2::memory_reader({}), append_to(out)),
+    EXPECT_EQ(format2::encrypt(utf8("k"), {19, 8, 1}, io::memory_reader({}), append_to(out)),
               Status::parameters_refused);
     EXPECT_TRUE(out.empty());
 }
@@ -113,7 +113,7 @@ TEST(Format2StreamFaults, PrefixedReaderReplaysWhatWasTaken)
     const Bytes rest(sealed.begin() + 8, sealed.end());
     Bytes opened;
     ASSERT_TRUE(format2::starts_with_magic(taken));
-    ASSERT_EQ(format2::decrypt(utf8("key"), format2::prefixed_reader(taken, format2::memory_reader(rest)), append_to(opened)),
+    ASSERT_EQ(format2::decrypt(utf8("key"), io::prefixed_reader(taken, io::memory_reader(rest)), append_to(opened)),
               Status::ok);
     EXPECT_EQ(opened, plain);
 }

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Bytes released;
     const age::Status status =
         age::decrypt({std::span(&testkit_identity(), 1), std::nullopt},
-                     sorvane::format2::memory_reader(std::span(data, size)), [&](std::span<const std::uint8_t> part) {
+                     sorvane::io::memory_reader(std::span(data, size)), [&](std::span<const std::uint8_t> part) {
                          released.insert(released.end(), part.begin(), part.end());
                          return true;
                      });

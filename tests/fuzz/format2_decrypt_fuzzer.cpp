@@ -18,7 +18,7 @@ constexpr format2::KdfParams cost{10, 1, 1};
 constexpr std::array<std::uint8_t, format2::salt_size> salt{};
 constexpr std::array<std::uint8_t, format2::nonce_prefix_size> nonce_prefix{};
 
-format2::Writer append_to(Bytes& out)
+io::Writer append_to(Bytes& out)
 {
     return [&out](std::span<const std::uint8_t> data) {
         out.insert(out.end(), data.begin(), data.end());
@@ -30,7 +30,7 @@ const Bytes& valid_header()
 {
     static const Bytes header = [] {
         Bytes sealed;
-        format2::encrypt_with(key, cost, salt, nonce_prefix, format2::memory_reader({}), append_to(sealed));
+        format2::encrypt_with(key, cost, salt, nonce_prefix, io::memory_reader({}), append_to(sealed));
         return Bytes(sealed.begin(), sealed.begin() + format2::header_size);
     }();
     return header;
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     input.insert(input.end(), data + 1, data + size);
 
     Bytes released;
-    const format2::Status status = format2::decrypt(key, format2::memory_reader(input), append_to(released));
+    const format2::Status status = format2::decrypt(key, io::memory_reader(input), append_to(released));
     if (status != format2::Status::ok) {
         if (released.size() % format2::chunk_size != 0)
             std::abort();
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::copy_n(input.begin() + format2::offset::salt, input_salt.size(), input_salt.begin());
     std::copy_n(input.begin() + format2::offset::nonce_prefix, input_prefix.size(), input_prefix.begin());
     const format2::KdfParams input_cost{input[format2::offset::log2_n], input[format2::offset::r], input[format2::offset::p]};
-    if (format2::encrypt_with(key, input_cost, input_salt, input_prefix, format2::memory_reader(released),
+    if (format2::encrypt_with(key, input_cost, input_salt, input_prefix, io::memory_reader(released),
                               append_to(again)) != format2::Status::ok ||
         again != input)
         std::abort();

@@ -1,14 +1,13 @@
-// EncryptString and DecryptString: CBC over the text's 8-bit form, nothing padded, so
-// n bytes of it give n bytes, returned as hex text (2n digits) or byte text.
+#include "string_crypt.h"
+
 #include "cipher_setup.h"
 #include "platform/platform.h"
 #include "secret_bytes.h"
-#include "sorvane.h"
 #include "text/hex_text.h"
 
 #include <cstring>
 
-namespace sorvane {
+namespace sorvane::legacy {
 namespace {
 
 // Moves bytes into a work area of their own, wiped when it goes.
@@ -53,33 +52,24 @@ std::string_view bytes_of(const SecretBytes& area)
 
 } // namespace
 
-std::u16string TSorvane::EncryptString(std::u16string_view Key, std::u16string_view InString)
+std::u16string crypt_string(std::u16string_view key, std::u16string_view text, CryptDirection direction,
+                            bool hex_text_form)
 {
-    return CryptString(Key, InString, CryptDirection::encrypt);
-}
-
-std::u16string TSorvane::DecryptString(std::u16string_view Key, std::u16string_view InString)
-{
-    return CryptString(Key, InString, CryptDirection::decrypt);
-}
-
-std::u16string TSorvane::CryptString(std::u16string_view key, std::u16string_view text, CryptDirection direction)
-{
-    const ZeroOnExit forget_digest(digest_.data(), digest_.size());
-    DigestOf8bitForm(key);
+    KeyDigest digest{};
+    const ZeroOnExit forget_digest(digest.data(), digest.size());
+    digest_of_8bit_form(key, digest);
     TCE_rijndael cipher;
-    key_cipher(cipher, digest_);
+    key_cipher(cipher, digest);
 
-    const bool hex = HexEncryptStrings();
     const auto area = direction == CryptDirection::encrypt ? work_area_of(platform::to_8bit(text))
-                      : hex                                ? work_area_from_hex(text)
+                      : hex_text_form                      ? work_area_from_hex(text)
                                                            : work_area_of(platform::bytes_of_byte_text(text));
     crypt_in_place(cipher, direction, area->data(), area->size());
 
     // A decrypted result is the text itself, read back through the code page.
     return direction == CryptDirection::decrypt ? platform::from_8bit(bytes_of(*area))
-           : hex                                ? hex_text(area->data(), area->size())
+           : hex_text_form                      ? hex_text(area->data(), area->size())
                                                 : platform::byte_text(bytes_of(*area));
 }
 
-} // namespace sorvane
+} // namespace sorvane::legacy

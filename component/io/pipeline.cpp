@@ -6,7 +6,7 @@
 #include <cstring>
 #include <system_error>
 
-namespace sorvane {
+namespace sorvane::io {
 namespace {
 
 // Pieces are allocated when first used, so that a short input pays only for what it uses.
@@ -52,7 +52,7 @@ StageThread::~StageThread()
         thread.join();
 }
 
-ReadAhead::ReadAhead(format2::Reader source, PipelineShape shape, std::optional<std::uint64_t> expected_size)
+ReadAhead::ReadAhead(Reader source, PipelineShape shape, std::optional<std::uint64_t> expected_size)
     : source_(std::move(source)), shape_(shape), first_size_(first_piece_size(shape, expected_size)),
       ring_(shape.depth)
 {
@@ -157,7 +157,7 @@ std::optional<std::size_t> ReadAhead::read(std::span<std::uint8_t> buffer)
     return count;
 }
 
-WriteBehind::WriteBehind(format2::Writer sink, PipelineShape shape)
+WriteBehind::WriteBehind(Writer sink, PipelineShape shape)
     : sink_(std::move(sink)), shape_(shape), ring_(shape.depth)
 {
 }
@@ -258,4 +258,4 @@ void WriteBehind::run()
     }
 }
 
-} // namespace sorvane
+} // namespace sorvane::io

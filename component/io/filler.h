@@ -3,7 +3,7 @@
 // codec wants whole chunks and blocks.
 #include "stream.h"
 
-namespace sorvane::format2 {
+namespace sorvane::io {
 
 class Filler {
 public:
@@ -29,4 +29,4 @@ private:
     bool ended_ = false;
 };
 
-} // namespace sorvane::format2
+} // namespace sorvane::io

@@ -8,8 +8,7 @@
 // Neither thread starts before a second piece is wanted, so an input that fits in one
 // small piece costs no thread at all; if a thread cannot be started the work goes on,
 // unpipelined, on the calling thread.
-#include "format2/stream.h"
-#include "platform/platform.h"
+#include "stream.h"
 #include "secret_bytes.h"
 
 #include <condition_variable>
@@ -22,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-namespace sorvane {
+namespace sorvane::io {
 
 // How far apart the stages run: `depth` pieces of `piece_size` bytes each.
 struct PipelineShape {
@@ -55,7 +54,7 @@ class ReadAhead {
 public:
     // `expected_size`, when the source knows it, keeps the first piece no larger than a
     // short input needs.
-    ReadAhead(format2::Reader source, PipelineShape shape, std::optional<std::uint64_t> expected_size = {});
+    ReadAhead(Reader source, PipelineShape shape, std::optional<std::uint64_t> expected_size = {});
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
     // Stops the reader thread, whatever it was doing, and waits for it.
@@ -67,7 +66,7 @@ public:
     std::optional<std::span<std::uint8_t>> next();
     // True once the piece that ended the input has been given.
     bool at_end() const { return ended_; }
-    // The same input as a format2::Reader: copies out of the pieces.
+    // The same input as a Reader: copies out of the pieces.
     std::optional<std::size_t> read(std::span<std::uint8_t> buffer);
 
 private:
@@ -81,7 +80,7 @@ private:
     bool start_thread();
     void run();
 
-    format2::Reader source_;
+    Reader source_;
     const PipelineShape shape_;
     const std::size_t first_size_;
     Piece first_; // read by the caller: a small input needs no thread
@@ -100,7 +99,7 @@ private:
 // A sink written behind its caller. What is queued reaches the sink in order.
 class WriteBehind {
 public:
-    WriteBehind(format2::Writer sink, PipelineShape shape);
+    WriteBehind(Writer sink, PipelineShape shape);
     WriteBehind(const WriteBehind&) = delete;
     WriteBehind& operator=(const WriteBehind&) = delete;
     // Stops the writer thread and waits for it; what was still queued is dropped.
@@ -111,7 +110,7 @@ public:
     std::optional<std::span<std::uint8_t>> buffer(std::size_t size);
     // Queues the first `size` bytes of the piece buffer() gave last.
     void queue(std::size_t size);
-    // As a format2::Writer: copies into pieces and queues each full one.
+    // As a Writer: copies into pieces and queues each full one.
     bool write(std::span<const std::uint8_t> data);
     // Writes everything queued and waits for it: true when every byte reached the sink.
     bool finish();
@@ -125,7 +124,7 @@ private:
     bool write_oldest(std::unique_lock<std::mutex>& hold);
     void run();
 
-    format2::Writer sink_;
+    Writer sink_;
     const PipelineShape shape_;
     std::vector<Piece> ring_;
     std::span<std::uint8_t> filling_; // the piece write() is filling
@@ -138,4 +137,4 @@ private:
     StageThread stage_;
 };
 
-} // namespace sorvane
+} // namespace sorvane::io

@@ -1,8 +1,9 @@
 #pragma once
 #include "rijndael.h"
-#include "sorvane.h"
+#include "crypt_direction.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 

@@ -1,0 +1,61 @@
+#pragma once
+// The shape every file-to-file operation shares: the input read ahead on a thread of its
+// own, the output written behind on another into a pending output that takes its path's
+// place only when the work succeeded.
+#include "file_streams.h"
+#include "pipeline.h"
+#include "platform/platform.h"
+#include "progress.h"
+#include "result_codes.h"
+#include "stream.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace sorvane::io {
+
+// An open file read ahead. Its reader reports progress as the work takes the pieces, so
+// on the caller's thread, against the file's size.
+class InputReadAhead {
+public:
+    InputReadAhead(platform::File& file, const Progress& progress);
+    InputReadAhead(const InputReadAhead&) = delete;
+    InputReadAhead& operator=(const InputReadAhead&) = delete;
+
+    const Reader& reader() const { return reader_; }
+
+private:
+    ReadAhead pieces_;
+    Reader reader_;
+};
+
+// Runs `work(input, reader)` on the file at `in_path`, opened and read ahead: -1
+// (result_input_unopenable) when it cannot be opened.
+template <class Work>
+std::int32_t from_input(const platform::NativePath& in_path, const Progress& progress, const Work& work)
+{
+    auto input = platform::File::open_for_reading(in_path);
+    if (!input)
+        return result_input_unopenable;
+    const InputReadAhead source(*input, progress);
+    return work(*input, source.reader());
+}
+
+// Runs `work` into a pending output at `out_path`: the result code of `work` when it is
+// not 0 (result_success), and then the output is abandoned; -2 when the output cannot
+// be begun, finished or put in place. `input` is closed before the output takes its
+// place, which a replaced input needs.
+std::int32_t into_pending_output(platform::File& input, const platform::NativePath& out_path,
+                                 platform::PendingOutput::InputAtPath input_at_path,
+                                 const std::function<std::int32_t(const Writer& writer)>& work);
+
+// Reads the whole input into the writer and returns a result code.
+using FileCodec = std::function<std::int32_t(const Reader& reader, const Writer& writer)>;
+
+// Runs `codec` from the file at `in_path` into one at `out_path`, which may be the input
+// itself when `input_at_path` allows it: from_input into into_pending_output.
+std::int32_t run_file_codec(const platform::NativePath& in_path, const platform::NativePath& out_path,
+                            platform::PendingOutput::InputAtPath input_at_path, const Progress& progress,
+                            const FileCodec& codec);
+
+} // namespace sorvane::io

@@ -1,0 +1,33 @@
+#include "file_streams.h"
+
+namespace sorvane::io {
+
+Reader reader_of(platform::File& input, const Progress& progress)
+{
+    Reader plain = [&input](std::span<std::uint8_t> buffer) { return input.read(buffer.data(), buffer.size()); };
+    if (!progress)
+        return plain;
+    return reporting_progress(std::move(plain), progress, input.size().value_or(0));
+}
+
+Reader reporting_progress(Reader reader, const Progress& progress, std::uint64_t total)
+{
+    if (!progress)
+        return reader;
+    return [reader = std::move(reader), progress, total, done = std::uint64_t{0}](
+               std::span<std::uint8_t> buffer) mutable {
+        const auto got = reader(buffer);
+        if (got && *got > 0) {
+            done += *got;
+            progress(done, total);
+        }
+        return got;
+    };
+}
+
+Writer writer_of(platform::PendingOutput& output)
+{
+    return [&output](std::span<const std::uint8_t> data) { return output.write(data.data(), data.size()); };
+}
+
+} // namespace sorvane::io

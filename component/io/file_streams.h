@@ -1,0 +1,18 @@
+#pragma once
+// Streams over the platform's files.
+#include "platform/platform.h"
+#include "progress.h"
+#include "stream.h"
+
+#include <cstdint>
+
+namespace sorvane::io {
+
+// A reader over an open file that reports progress against the file's size, and a
+// writer into a pending output.
+Reader reader_of(platform::File& input, const Progress& progress = {});
+Writer writer_of(platform::PendingOutput& output);
+// `reader`, reporting the bytes it gave so far out of `total` after each read.
+Reader reporting_progress(Reader reader, const Progress& progress, std::uint64_t total);
+
+} // namespace sorvane::io

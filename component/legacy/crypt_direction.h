@@ -1,0 +1,7 @@
+#pragma once
+
+namespace sorvane {
+
+enum class CryptDirection { encrypt, decrypt };
+
+} // namespace sorvane
