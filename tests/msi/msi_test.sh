@@ -72,9 +72,9 @@ PY
 installed='C:\Program Files\Sorvane\SorvaneX.ocx'
 class_keys "" "$installed" "$work/msi.keys"
 diff -u "$work/regsvr32.keys" "$work/msi.keys" || fail "the installer's class keys differ from regsvr32's"
-class_keys 'Wow6432Node\' 'C:\Program Files (x86)\Sorvane\SorvaneX.ocx' "$work/msi32.keys"
+class_keys 'Wow6432Node\' 'C:\Program Files (x86)\Sorvane\x86\SorvaneX.ocx' "$work/msi32.keys"
 diff -u "$work/regsvr32.keys" "$work/msi32.keys" || fail "the 32-bit view's class keys differ from regsvr32's"
-for file in 'Program Files/Sorvane/'{SorvaneX.ocx,TestSorvane.exe,sorvane.exe,Sorvane.chm} 'Program Files (x86)/Sorvane/SorvaneX.ocx'; do
+for file in 'Program Files/Sorvane/'{SorvaneX.ocx,TestSorvane.exe,sorvane.exe,Sorvane.chm} 'Program Files (x86)/Sorvane/x86/SorvaneX.ocx'; do
   [ -f "$SORVANE_WINEPREFIX/drive_c/$file" ] || fail "$file not installed"
 done
 [ "$(find "$SORVANE_WINEPREFIX/drive_c" -ipath "*/Start Menu/Programs/Sorvane (64-bit)/*.lnk" | wc -l)" = 2 ] \
