@@ -43,7 +43,8 @@ open(path, "w").write("\n".join(kept) + "\n")
 PY
 }
 export_all() { wine_run regedit /E "$work/$1.reg"; iconv -f UTF-16 -t UTF-8 "$work/$1.reg" | tr -d '\r' >"$work/$1.txt"; }
-drive_files() { (cd "$SORVANE_WINEPREFIX/drive_c" && find . -type f | grep -iv '^./windows/temp/' | sort) >"$work/$1.files"; }
+# Windows' own package cache folder counts as the system's; what it holds is checked.
+drive_files() { (cd "$SORVANE_WINEPREFIX/drive_c" && find . | grep -iv '^./windows/temp' | grep -vx './windows/Installer' | sort) >"$work/$1.files"; }
 
 # What regsvr32 writes for the built control.
 built=$(windows_path "$root/build/win64/SorvaneX.ocx")
@@ -72,9 +73,9 @@ PY
 installed='C:\Program Files\Sorvane\SorvaneX.ocx'
 class_keys "" "$installed" "$work/msi.keys"
 diff -u "$work/regsvr32.keys" "$work/msi.keys" || fail "the installer's class keys differ from regsvr32's"
-class_keys 'Wow6432Node\' 'C:\Program Files (x86)\Sorvane\x86\SorvaneX.ocx' "$work/msi32.keys"
+class_keys 'Wow6432Node\' 'C:\Program Files (x86)\Sorvane (32-bit)\SorvaneX.ocx' "$work/msi32.keys"
 diff -u "$work/regsvr32.keys" "$work/msi32.keys" || fail "the 32-bit view's class keys differ from regsvr32's"
-for file in 'Program Files/Sorvane/'{SorvaneX.ocx,TestSorvane.exe,sorvane.exe,Sorvane.chm} 'Program Files (x86)/Sorvane/x86/SorvaneX.ocx'; do
+for file in 'Program Files/Sorvane/'{SorvaneX.ocx,TestSorvane.exe,sorvane.exe,Sorvane.chm} 'Program Files (x86)/Sorvane (32-bit)/SorvaneX.ocx'; do
   [ -f "$SORVANE_WINEPREFIX/drive_c/$file" ] || fail "$file not installed"
 done
 [ "$(find "$SORVANE_WINEPREFIX/drive_c" -ipath "*/Start Menu/Programs/Sorvane (64-bit)/*.lnk" | wc -l)" = 2 ] \
@@ -92,7 +93,7 @@ done
 
 wine_run msiexec /x "$current" /qn || fail "uninstalling"
 export_all after; drive_files after
-diff "$work/before.files" "$work/after.files" >"$work/files.diff" && echo "uninstall: no file added or left" \
+diff "$work/before.files" "$work/after.files" >"$work/files.diff" && echo "uninstall: no file or folder added or left" \
   || { cat "$work/files.diff"; fail "files differ after uninstalling"; }
 # Keys and values of ours: our names and identifiers, and the installer's records of the
 # product (its codes are packed, so these are matched by place).
