@@ -64,13 +64,7 @@ private:
     HKEY root_ = nullptr;
 };
 
-struct Entry {
-    std::wstring key;
-    std::wstring name; // empty: the key's default value
-    std::wstring value;
-};
-
-void add_class_entries(std::vector<Entry>& entries, const ServedClass& served, const std::wstring& path)
+void add_class_entries(std::vector<RegistryEntry>& entries, const ServedClass& served, const std::wstring& path)
 {
     const std::wstring class_id = guid_text(served.clsid);
     const std::wstring class_key = L"CLSID\\" + class_id;
@@ -96,20 +90,14 @@ void add_class_entries(std::vector<Entry>& entries, const ServedClass& served, c
     });
 }
 
-std::vector<Entry> registry_entries()
-{
-    const std::wstring path = module::path();
-    std::vector<Entry> entries;
-    for (const ServedClass& served : served_classes()) add_class_entries(entries, served, path);
-    return entries;
-}
+std::vector<RegistryEntry> registry_entries() { return class_registry_entries(module::path()); }
 
 // Every key that registration writes, innermost first, so that each is empty when its
 // turn comes.
 std::vector<std::wstring> keys_to_delete()
 {
     std::vector<std::wstring> keys;
-    for (const Entry& entry : registry_entries())
+    for (const RegistryEntry& entry : registry_entries())
         if (std::ranges::find(keys, entry.key) == keys.end()) keys.push_back(entry.key);
     const auto depth = [](const std::wstring& key) { return std::ranges::count(key, L'\\'); };
     std::ranges::stable_sort(keys, std::ranges::greater{}, depth);
@@ -143,11 +131,18 @@ void unregister_type_library(RegistrationScope scope, OwnLibrary which)
 
 } // namespace
 
+std::vector<RegistryEntry> class_registry_entries(const std::wstring& path)
+{
+    std::vector<RegistryEntry> entries;
+    for (const ServedClass& served : served_classes()) add_class_entries(entries, served, path);
+    return entries;
+}
+
 void register_server(RegistrationScope scope)
 {
     for (const OwnLibrary which : own_libraries) register_type_library(scope, which);
     const ClassesRoot root(scope);
-    for (const Entry& entry : registry_entries()) RegistryKey(root.get(), entry.key).set_string(entry.name, entry.value);
+    for (const RegistryEntry& entry : registry_entries()) RegistryKey(root.get(), entry.key).set_string(entry.name, entry.value);
 }
 
 void unregister_server(RegistrationScope scope)
