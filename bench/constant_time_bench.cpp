@@ -89,18 +89,10 @@ void ours(benchmark::State& state, sorvane::CryptoPath path, Operation operation
     std::uint8_t tag[16];
     for (auto _ : state) {
         switch (operation) {
-        case Operation::cbc_encrypt:
-            cbc.EncryptCBC(data.data(), data.data(), static_cast<std::uint32_t>(size));
-            break;
-        case Operation::cbc_decrypt:
-            cbc.DecryptCBC(data.data(), data.data(), static_cast<std::uint32_t>(size));
-            break;
-        case Operation::ctr:
-            ctr.run(data.data(), size);
-            break;
-        case Operation::gcm_seal:
-            gcm.Seal(nonce, aad, data, data.data(), tag);
-            break;
+        case Operation::cbc_encrypt: cbc.EncryptCBC(data.data(), data.data(), static_cast<std::uint32_t>(size)); break;
+        case Operation::cbc_decrypt: cbc.DecryptCBC(data.data(), data.data(), static_cast<std::uint32_t>(size)); break;
+        case Operation::ctr: ctr.run(data.data(), size); break;
+        case Operation::gcm_seal: gcm.Seal(nonce, aad, data, data.data(), tag); break;
         }
         benchmark::ClobberMemory();
     }
@@ -126,15 +118,9 @@ struct BearSsl {
     void run(Operation operation, std::uint8_t chain[16], std::uint8_t* data, std::size_t size, std::uint8_t tag[16])
     {
         switch (operation) {
-        case Operation::cbc_encrypt:
-            br_aes_ct64_cbcenc_run(&cbc_encrypt, chain, data, size);
-            break;
-        case Operation::cbc_decrypt:
-            br_aes_ct64_cbcdec_run(&cbc_decrypt, chain, data, size);
-            break;
-        case Operation::ctr:
-            br_aes_ct64_ctr_run(&ctr, nonce.data(), 1, data, size);
-            break;
+        case Operation::cbc_encrypt: br_aes_ct64_cbcenc_run(&cbc_encrypt, chain, data, size); break;
+        case Operation::cbc_decrypt: br_aes_ct64_cbcdec_run(&cbc_decrypt, chain, data, size); break;
+        case Operation::ctr: br_aes_ct64_ctr_run(&ctr, nonce.data(), 1, data, size); break;
         case Operation::gcm_seal:
             br_gcm_reset(&gcm, nonce.data(), nonce.size());
             br_gcm_aad_inject(&gcm, aad.data(), aad.size());
@@ -167,8 +153,8 @@ void openssl(benchmark::State& state, Operation operation)
     Bytes data = message(size);
     CipherContext context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
     const int encrypt = operation == Operation::cbc_encrypt ? 1 : 0;
-    if (!context || EVP_CipherInit_ex(context.get(), EVP_aes_128_cbc(), nullptr, cbc_key.data(),
-                                      initial_vector.data(), encrypt) != 1) {
+    if (!context || EVP_CipherInit_ex(context.get(), EVP_aes_128_cbc(), nullptr, cbc_key.data(), initial_vector.data(),
+                                      encrypt) != 1) {
         state.SkipWithError("OpenSSL refused the key");
         return;
     }
@@ -185,7 +171,8 @@ void openssl(benchmark::State& state, Operation operation)
 // each of our paths and on BearSSL, from the same input, to the same output.
 bool outputs_match_peers()
 {
-    const Operation operations[] = {Operation::cbc_encrypt, Operation::cbc_decrypt, Operation::ctr, Operation::gcm_seal};
+    const Operation operations[] = {Operation::cbc_encrypt, Operation::cbc_decrypt, Operation::ctr,
+                                    Operation::gcm_seal};
     for (const Operation operation : operations) {
         Bytes theirs = message(4096);
         std::uint8_t chain[16], their_tag[16] = {}, our_tag[16] = {};
@@ -219,14 +206,10 @@ bool outputs_match_peers()
 const char* name_of(Operation operation)
 {
     switch (operation) {
-    case Operation::cbc_encrypt:
-        return "cbc-encrypt";
-    case Operation::cbc_decrypt:
-        return "cbc-decrypt";
-    case Operation::ctr:
-        return "ctr";
-    case Operation::gcm_seal:
-        break;
+    case Operation::cbc_encrypt: return "cbc-encrypt";
+    case Operation::cbc_decrypt: return "cbc-decrypt";
+    case Operation::ctr: return "ctr";
+    case Operation::gcm_seal: break;
     }
     return "gcm-seal";
 }
@@ -242,7 +225,8 @@ void register_benchmarks()
     if (sorvane::aes_vector_available())
         paths.push_back({"ours-vector", sorvane::CryptoPath::vector});
     paths.push_back({"ours-portable", sorvane::CryptoPath::portable});
-    for (const Operation operation : {Operation::cbc_encrypt, Operation::cbc_decrypt, Operation::ctr, Operation::gcm_seal}) {
+    for (const Operation operation :
+         {Operation::cbc_encrypt, Operation::cbc_decrypt, Operation::ctr, Operation::gcm_seal}) {
         const std::string name = name_of(operation);
         for (const auto& p : paths)
             with_sizes(benchmark::RegisterBenchmark((name + "/" + p.name).c_str(), ours, p.path, operation));

@@ -43,7 +43,6 @@ constexpr std::uint32_t product_key_bits = 32;
 const std::array<std::uint8_t, 32> aead_key = digest_key;
 const std::array<std::uint8_t, 12> aead_nonce = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
 
-
 std::array<std::uint8_t, 16> openssl_key()
 {
     std::array<std::uint8_t, 16> key{};
@@ -67,7 +66,6 @@ CipherContext openssl_cbc(Direction direction, const std::uint8_t iv[16])
     EVP_CIPHER_CTX_set_padding(context.get(), 0);
     return context;
 }
-
 
 void ours_sha256(benchmark::State& state, sorvane::CryptoPath path)
 {
@@ -248,7 +246,8 @@ void with_sizes(benchmark::internal::Benchmark* benchmark)
 void register_benchmarks()
 {
     using sorvane::bench::Path;
-    const std::vector<Path> paths = sorvane::bench::measured_paths(sorvane::aes_hardware_available() && sorvane::sha256_hardware_available());
+    const std::vector<Path> paths =
+        sorvane::bench::measured_paths(sorvane::aes_hardware_available() && sorvane::sha256_hardware_available());
 
     const std::pair<const char*, Direction> directions[] = {{"cbc-encrypt", Direction::encrypt},
                                                             {"cbc-decrypt", Direction::decrypt}};
@@ -264,8 +263,8 @@ void register_benchmarks()
         for (const Path& p : paths)
             with_sizes(benchmark::RegisterBenchmark((std::string(operation) + "/" + p.name).c_str(), ours_cbc, p.path,
                                                     direction));
-        with_sizes(benchmark::RegisterBenchmark((std::string(operation) + "/openssl").c_str(), openssl_cbc_run,
-                                                direction));
+        with_sizes(
+            benchmark::RegisterBenchmark((std::string(operation) + "/openssl").c_str(), openssl_cbc_run, direction));
     }
 
     // ChaCha20 has a kernel for each path: AVX2, SSE2 and portable.
@@ -280,9 +279,9 @@ void register_benchmarks()
                                                                  {"chacha20-poly1305-open", Direction::decrypt}};
     for (const auto& [operation, direction] : aead_directions) {
         for (const Path& p : aead_paths)
-            sorvane::bench::with_sizes(
-                benchmark::RegisterBenchmark((std::string(operation) + "/" + p.name).c_str(), ours_aead, p.path, direction),
-                sizes);
+            sorvane::bench::with_sizes(benchmark::RegisterBenchmark((std::string(operation) + "/" + p.name).c_str(),
+                                                                    ours_aead, p.path, direction),
+                                       sizes);
         sorvane::bench::with_sizes(
             benchmark::RegisterBenchmark((std::string(operation) + "/openssl").c_str(), openssl_aead_run, direction),
             sizes);

@@ -35,8 +35,6 @@ const std::array<std::uint8_t, 32> key = {
 };
 const std::array<std::uint8_t, 12> iv = {0xca, 0xfe, 0xba, 0xbe, 0xfa, 0xce, 0xdb, 0xad, 0xde, 0xca, 0xf8, 0x88};
 
-
-
 // The format authenticates its 84-byte header with every chunk; OpenSSL gets the same.
 const Bytes header_aad = message(84);
 
@@ -46,7 +44,8 @@ bool openssl_gcm(Direction direction, const Bytes& in, Bytes& out, std::uint8_t 
     int written = 0;
     const int encrypt = direction == Direction::seal ? 1 : 0;
     if (!context || EVP_CipherInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key.data(), iv.data(), encrypt) != 1 ||
-        EVP_CipherUpdate(context.get(), nullptr, &written, header_aad.data(), static_cast<int>(header_aad.size())) != 1 ||
+        EVP_CipherUpdate(context.get(), nullptr, &written, header_aad.data(), static_cast<int>(header_aad.size())) !=
+            1 ||
         EVP_CipherUpdate(context.get(), out.data(), &written, in.data(), static_cast<int>(in.size())) != 1)
         return false;
     if (direction == Direction::open && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, 16, tag) != 1)
@@ -175,7 +174,10 @@ void register_benchmarks()
         with_sizes(benchmark::RegisterBenchmark((std::string("gcm-") + name + "/openssl").c_str(), openssl_gcm_run,
                                                 direction));
     }
-    benchmark::RegisterBenchmark("kdf/scrypt-default", default_kdf)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
+    benchmark::RegisterBenchmark("kdf/scrypt-default", default_kdf)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3)
+        ->MeasureProcessCPUTime();
 }
 
 } // namespace

@@ -168,8 +168,8 @@ int run_batch(const Invocation& invocation, const CipherKey& key, const AgeOptio
                 statuses[i] = report.finished(worker, item, operation, item.refusal, item.refusal_cause);
                 continue;
             }
-            const auto refusal = existing_output_refusal(command_name(invocation.command), item.input, item.output,
-                                                         invocation.force);
+            const auto refusal =
+                existing_output_refusal(command_name(invocation.command), item.input, item.output, invocation.force);
             if (refusal) {
                 statuses[i] = report.refused(worker, item, *refusal);
                 continue;

@@ -45,8 +45,7 @@ private:
             item.output = *output;
             if (naming_.output_dir)
                 item.output_tree_end = naming_.output_dir->size();
-        }
-        else
+        } else
             refuse(item, result_input_unopenable, "Name does not end in " + *naming_.suffix);
         if (const auto reason = already_encrypted(item)) {
             list_.skipped.push_back("sorvane: skipped " + input + ": " + *reason + "\n");
@@ -90,18 +89,14 @@ private:
             const std::string path = joined(folder, entry.name);
             const std::string path_below = joined(below, entry.name);
             switch (entry.kind) {
-            case EntryKind::folder:
-                add_folder(path, path_below, tree_end);
-                break;
+            case EntryKind::folder: add_folder(path, path_below, tree_end); break;
             case EntryKind::regular:
             case EntryKind::missing: // gone since the listing: reported as missing
                 // Decrypting a tree means its encrypted files; the others are left alone.
                 if (naming_.encrypting || !naming_.suffix || carries_suffix(entry.name, *naming_.suffix))
                     add_file(path, path_below, entry.size, tree_end);
                 break;
-            case EntryKind::link:
-                list_.skipped.push_back("sorvane: skipped " + path + ": Is a symbolic link\n");
-                break;
+            case EntryKind::link: list_.skipped.push_back("sorvane: skipped " + path + ": Is a symbolic link\n"); break;
             case EntryKind::other:
                 list_.skipped.push_back("sorvane: skipped " + path + ": Not a regular file\n");
                 break;

@@ -17,10 +17,10 @@ using DigestsOf = std::function<void(const std::vector<std::string>& names, cons
 
 // How --check reports, as sha256sum -c's options of the same names.
 struct CheckOptions {
-    bool quiet = false;          // no OK lines
-    bool status_only = false;    // nothing on standard output and no warnings: the status tells
-    bool strict = false;         // an improperly formatted line fails the list
-    bool warn = false;           // each improperly formatted line is named
+    bool quiet = false; // no OK lines
+    bool status_only = false; // nothing on standard output and no warnings: the status tells
+    bool strict = false; // an improperly formatted line fails the list
+    bool warn = false; // each improperly formatted line is named
     bool ignore_missing = false; // a missing file is neither reported nor a failure
 };
 

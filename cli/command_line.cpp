@@ -15,7 +15,8 @@ namespace {
 
 constexpr unsigned bit(Command command) { return 1u << static_cast<unsigned>(command); }
 
-constexpr unsigned file_crypt_commands = bit(Command::encrypt_file) | bit(Command::decrypt_file) | bit(Command::reencrypt);
+constexpr unsigned file_crypt_commands =
+    bit(Command::encrypt_file) | bit(Command::decrypt_file) | bit(Command::reencrypt);
 constexpr unsigned keyed_commands = bit(Command::encrypt_string) | bit(Command::decrypt_string) | file_crypt_commands;
 constexpr unsigned legacy_commands = bit(Command::encrypt_string) | bit(Command::encrypt_file);
 constexpr unsigned sealing_commands = legacy_commands | bit(Command::reencrypt);
@@ -137,7 +138,8 @@ constexpr std::array option_specs{
                "write the legacy format, for readers that know no other\n(no salt, no integrity check)",
                &Invocation::legacy, nullptr},
     OptionSpec{"--kdf-cost", "", "N", sealing_commands,
-               "format 2's key derivation cost as log2 of scrypt's N, from\n10 to 18; 16 (the default) is about 0.5 s and 64 MiB;\n"
+               "format 2's key derivation cost as log2 of scrypt's N, from\n10 to 18; 16 (the default) is about 0.5 s "
+               "and 64 MiB;\n"
                "with --age, age's work factor (18 by default)",
                nullptr, &Invocation::kdf_cost},
     OptionSpec{"--output", "-o", "FILE", file_crypt_commands | bit(Command::keygen),
@@ -145,8 +147,8 @@ constexpr std::array option_specs{
                &Invocation::output},
     OptionSpec{"--quiet", "-q", "", reporting_commands, "--check: no OK lines (success is silent without -v)",
                &Invocation::quiet, nullptr},
-    OptionSpec{"--verbose", "-v", "", reporting_commands,
-               "a line for each success too; wipe-file: also each pass", &Invocation::verbose, nullptr},
+    OptionSpec{"--verbose", "-v", "", reporting_commands, "a line for each success too; wipe-file: also each pass",
+               &Invocation::verbose, nullptr},
     OptionSpec{"--force", "-f", "", file_crypt_commands | bit(Command::wipe_file),
                "replace an existing output; wipe-file: also a read-only file;\n"
                "wipe-file and reencrypt: also a file with other hard links\n"
@@ -154,10 +156,10 @@ constexpr std::array option_specs{
                &Invocation::force, nullptr},
     OptionSpec{"--check", "-c", "", bit(Command::checksum_file), "verify the digests listed in each LIST",
                &Invocation::check, nullptr},
-    OptionSpec{"--tag", "", "", bit(Command::checksum_file), "BSD lines: SHA256 (FILE) = digest",
-               &Invocation::bsd_tag, nullptr},
-    OptionSpec{"--bare", "", "", bit(Command::checksum_file), "each digest alone, in upper case, as the control gives it",
-               &Invocation::bare, nullptr},
+    OptionSpec{"--tag", "", "", bit(Command::checksum_file), "BSD lines: SHA256 (FILE) = digest", &Invocation::bsd_tag,
+               nullptr},
+    OptionSpec{"--bare", "", "", bit(Command::checksum_file),
+               "each digest alone, in upper case, as the control gives it", &Invocation::bare, nullptr},
     OptionSpec{"--sha256sum", "", "", bit(Command::checksum_file), "sha256sum's lines, which are the default",
                &Invocation::sha256sum_lines, nullptr},
     OptionSpec{"--status", "", "", bit(Command::checksum_file), "--check: print nothing; the exit status tells",
@@ -180,21 +182,39 @@ constexpr std::array option_specs{
                &Invocation::recursive, nullptr},
     OptionSpec{"--jobs", "-j", "N", several_files_commands,
                "N files at once (1 to 16; default: the processors, at most 4)", nullptr, &Invocation::jobs_text},
-    OptionSpec{"--to", "", "RECIPIENT", recipient_commands,
+    OptionSpec{"--to",
+               "",
+               "RECIPIENT",
+               recipient_commands,
                "write age for the recipient RECIPIENT (age1...); give it\nagain for more recipients",
-               nullptr, nullptr, {}, &Invocation::to},
-    OptionSpec{"--to-file", "", "FILE", recipient_commands,
+               nullptr,
+               nullptr,
+               {},
+               &Invocation::to},
+    OptionSpec{"--to-file",
+               "",
+               "FILE",
+               recipient_commands,
                "write age for each recipient in FILE, one a line (# starts\na comment), as age -R reads it",
-               nullptr, nullptr, {}, &Invocation::to_files},
-    OptionSpec{"--identity", "-i", "FILE", identity_commands,
+               nullptr,
+               nullptr,
+               {},
+               &Invocation::to_files},
+    OptionSpec{"--identity",
+               "-i",
+               "FILE",
+               identity_commands,
                "read age with the identities in FILE (age-keygen's\nformat); give it again for more files",
-               nullptr, nullptr, {}, &Invocation::identity_files},
+               nullptr,
+               nullptr,
+               {},
+               &Invocation::identity_files},
     OptionSpec{"--age", "", "", bit(Command::encrypt_file), "write age with the key as passphrase, not format 2",
                &Invocation::age_passphrase, nullptr},
     OptionSpec{"--armor", "-a", "", bit(Command::encrypt_file), "write age as ASCII armor (text)", &Invocation::armor,
                nullptr},
-    OptionSpec{"--recipients", "-y", "", bit(Command::keygen),
-               "print the recipient of each identity in FILE", &Invocation::recipients_of, nullptr},
+    OptionSpec{"--recipients", "-y", "", bit(Command::keygen), "print the recipient of each identity in FILE",
+               &Invocation::recipients_of, nullptr},
 };
 
 const CommandSpec* find_command(std::string_view name)
@@ -256,8 +276,7 @@ std::optional<std::string> general_conflict(const Invocation& invocation)
         return "--kdf-cost does not apply to the legacy format, which derives no key";
     if (invocation.command == Command::encrypt_string && invocation.bytes && !invocation.legacy)
         return "--bytes goes with --legacy: format-2 strings are base64 text";
-    if (invocation.command == Command::reencrypt && invocation.operands.size() == 1 &&
-        invocation.operands[0] == "-")
+    if (invocation.command == Command::reencrypt && invocation.operands.size() == 1 && invocation.operands[0] == "-")
         return "reencrypt - needs OUT: standard input cannot be replaced";
     return std::nullopt;
 }
@@ -322,9 +341,9 @@ std::optional<unsigned> job_count(std::string_view text)
 std::optional<std::string> add_implied_output(Invocation& invocation)
 {
     const std::string& in = invocation.operands[0];
-    const std::string_view suffix =
-        invocation.command == Command::decrypt_file && carries_suffix(in, age_suffix) ? age_suffix
-                                                                                      : encrypted_suffix(invocation);
+    const std::string_view suffix = invocation.command == Command::decrypt_file && carries_suffix(in, age_suffix)
+                                        ? age_suffix
+                                        : encrypted_suffix(invocation);
     const std::string name(command_name(invocation.command));
     if (in == "-")
         return name + " - needs OUT: standard input has no name to go by";
@@ -585,8 +604,7 @@ std::variant<Invocation, UsageError> parse_command_line(const std::vector<std::s
             return UsageError{"help takes at most one command"};
     }
     if (words.empty())
-        return help_wanted ? std::variant<Invocation, UsageError>(bare(Command::help))
-                           : UsageError{"no command given"};
+        return help_wanted ? std::variant<Invocation, UsageError>(bare(Command::help)) : UsageError{"no command given"};
     const CommandSpec* spec = find_command(words.front());
     if (spec == nullptr)
         return UsageError{"unknown command " + words.front()};

@@ -28,39 +28,39 @@ struct Invocation {
     Command command = Command::help;
     std::vector<std::string> operands;
     std::optional<Command> help_about; // help for one command
-    bool bytes = false;                // byte text instead of hex text
-    bool quiet = false;                // --check: no OK lines (success is silent anyway)
-    bool verbose = false;              // a line for each success too; wipe-file: each pass
-    bool check = false;                // checksum-file: the operands are lists to verify
-    bool sha256sum_lines = false;      // checksum-file: sha256sum's lines, as without --tag or --bare
-    bool bsd_tag = false;              // checksum-file: "SHA256 (name) = digest" lines
-    bool bare = false;                 // checksum-file: the control's upper-case digest alone
-    bool status_only = false;          // --check: no output, only the exit status
-    bool strict = false;               // --check: an improper line fails the check
-    bool warn = false;                 // --check: a warning for each improper line
-    bool ignore_missing = false;       // --check: a listed file that is missing is no failure
-    bool empty_digest = false;         // checksum-string: the digest of an empty text too
-    bool legacy = false;               // encrypt-*: the legacy format instead of format 2
+    bool bytes = false; // byte text instead of hex text
+    bool quiet = false; // --check: no OK lines (success is silent anyway)
+    bool verbose = false; // a line for each success too; wipe-file: each pass
+    bool check = false; // checksum-file: the operands are lists to verify
+    bool sha256sum_lines = false; // checksum-file: sha256sum's lines, as without --tag or --bare
+    bool bsd_tag = false; // checksum-file: "SHA256 (name) = digest" lines
+    bool bare = false; // checksum-file: the control's upper-case digest alone
+    bool status_only = false; // --check: no output, only the exit status
+    bool strict = false; // --check: an improper line fails the check
+    bool warn = false; // --check: a warning for each improper line
+    bool ignore_missing = false; // --check: a listed file that is missing is no failure
+    bool empty_digest = false; // checksum-string: the digest of an empty text too
+    bool legacy = false; // encrypt-*: the legacy format instead of format 2
     // Replace an existing output; wipe-file: also a read-only file; wipe-file and
     // reencrypt: also a file with other hard links.
     bool force = false;
     std::optional<std::string> key_env;
     std::optional<std::string> key_file;
     std::optional<std::string> kdf_cost; // checked by the parser: within every reader's bounds
-    std::optional<std::string> output;   // moved by the parser into the operands, as OUT
+    std::optional<std::string> output; // moved by the parser into the operands, as OUT
     // encrypt-file and decrypt-file on several FILEs (see batch.h)
-    std::optional<std::string> suffix;     // each output is FILE + suffix, or FILE without it
+    std::optional<std::string> suffix; // each output is FILE + suffix, or FILE without it
     std::optional<std::string> output_dir; // each output goes into this folder
-    bool recursive = false;                // folders among the FILEs are walked
-    std::optional<std::string> jobs_text;  // --jobs as given
-    unsigned jobs = 0;                     // --jobs checked; 0 when not given
+    bool recursive = false; // folders among the FILEs are walked
+    std::optional<std::string> jobs_text; // --jobs as given
+    unsigned jobs = 0; // --jobs checked; 0 when not given
     // age: recipients (public keys) to encrypt to, identities (secret keys) to decrypt with
-    std::vector<std::string> to;             // --to, each a recipient
-    std::vector<std::string> to_files;       // --to-file, each a file of recipients
+    std::vector<std::string> to; // --to, each a recipient
+    std::vector<std::string> to_files; // --to-file, each a file of recipients
     std::vector<std::string> identity_files; // --identity, each a file of identities
-    bool age_passphrase = false;             // --age: age with an scrypt stanza, from the key
-    bool armor = false;                      // age in ASCII armor
-    bool recipients_of = false;              // keygen -y: the recipient of each identity
+    bool age_passphrase = false; // --age: age with an scrypt stanza, from the key
+    bool armor = false; // age in ASCII armor
+    bool recipients_of = false; // keygen -y: the recipient of each identity
 
     // FILE... with --suffix or --output-dir, as opposed to IN OUT.
     bool several_files() const { return suffix || output_dir; }
@@ -81,8 +81,7 @@ std::string_view encrypted_suffix(const Invocation& invocation);
 constexpr unsigned most_jobs = 16;
 
 struct UsageError {
-    UsageError(std::string text, std::optional<Command> about = std::nullopt)
-        : message(std::move(text)), command(about)
+    UsageError(std::string text, std::optional<Command> about = std::nullopt) : message(std::move(text)), command(about)
     {
     }
     std::string message;

@@ -94,7 +94,7 @@ public:
         if (::tcgetattr(STDIN_FILENO, &terminal_before_prompt) != 0)
             return;
         catching_ = true;
-        struct sigaction restore{};
+        struct sigaction restore {};
         restore.sa_handler = restore_terminal_and_end;
         ::sigemptyset(&restore.sa_mask);
         for (const int signal : ending_signals)
@@ -153,13 +153,13 @@ InputFile open_unlocked_for_reading(const std::string& name)
 
 bool readable_by_others(std::FILE* file)
 {
-    struct stat info{};
+    struct stat info {};
     return ::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & (S_IRGRP | S_IROTH)) != 0;
 }
 
 std::optional<unsigned> plaintext_mode_for(const std::string& path)
 {
-    struct stat info{};
+    struct stat info {};
     if (::stat(path.c_str(), &info) == 0)
         return info.st_mode & 07777u;
     // The umask can only be read by setting it; it is put back at once, and the tool's own
@@ -172,14 +172,11 @@ std::optional<unsigned> plaintext_mode_for(const std::string& path)
     return 0666u & ~static_cast<unsigned>(umask_bits);
 }
 
-void give_mode(const std::string& path, unsigned mode)
-{
-    ::chmod(path.c_str(), mode);
-}
+void give_mode(const std::string& path, unsigned mode) { ::chmod(path.c_str(), mode); }
 
 bool make_writable(const std::string& path)
 {
-    struct stat info{};
+    struct stat info {};
     return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
            ((info.st_mode & S_IWUSR) != 0 || ::chmod(path.c_str(), (info.st_mode & 07777u) | S_IWUSR) == 0);
 }
@@ -217,7 +214,7 @@ struct FolderCloser {
 
 Entry entry_at(const std::string& path)
 {
-    struct stat info{};
+    struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
         return {path, EntryKind::missing, 0};
     return entry_of(path, info);
@@ -239,7 +236,7 @@ std::optional<std::vector<Entry>> folder_entries(const std::string& folder)
         const std::string name = found->d_name;
         if (name == "." || name == "..")
             continue;
-        struct stat info{};
+        struct stat info {};
         // An entry gone since the listing is missing, and so reported when it is used.
         entries.push_back(::fstatat(::dirfd(listing.get()), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0
                               ? entry_of(name, info)

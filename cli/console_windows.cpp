@@ -239,8 +239,8 @@ std::optional<std::vector<Entry>> folder_entries(const std::string& folder)
 {
     const bool ends_in_separator = !folder.empty() && is_folder_separator(folder.back());
     WIN32_FIND_DATAW found{};
-    const HANDLE search = ::FindFirstFileExW(wide(folder + (ends_in_separator ? "*" : "\\*")).c_str(),
-                                             FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    const HANDLE search = ::FindFirstFileExW(wide(folder + (ends_in_separator ? "*" : "\\*")).c_str(), FindExInfoBasic,
+                                             &found, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) {
         platform::record_system_failure_cause();
         return std::nullopt;

@@ -69,8 +69,8 @@ std::int32_t decrypt_age_or_any(const CipherKey& key, const AgeOptions& options,
 
 // Between two files: the component's own file paths, which keep the output's place
 // and, for reencrypt, may replace the input.
-std::int32_t crypt_between_files(FileWork work, const CipherKey& key, const std::string& in,
-                                 const std::string& out, const FileCryptOptions& options)
+std::int32_t crypt_between_files(FileWork work, const CipherKey& key, const std::string& in, const std::string& out,
+                                 const FileCryptOptions& options)
 {
     const auto in_path = argument_path(in, options.in_tree_end);
     const auto out_path = argument_path(out, options.out_tree_end);
@@ -80,22 +80,19 @@ std::int32_t crypt_between_files(FileWork work, const CipherKey& key, const std:
                               : false;
     if (age_work)
         return io::run_file_codec(in_path, out_path, platform::PendingOutput::InputAtPath::refuse, options.progress,
-                              [&](const Reader& reader, const Writer& writer) {
-                                  return work == FileWork::encrypt
-                                             ? encrypt_age(key, options.age, reader, writer)
-                                             : decrypt_age_or_any(key, options.age, reader, writer);
-                              });
+                                  [&](const Reader& reader, const Writer& writer) {
+                                      return work == FileWork::encrypt
+                                                 ? encrypt_age(key, options.age, reader, writer)
+                                                 : decrypt_age_or_any(key, options.age, reader, writer);
+                                  });
     if (work == FileWork::encrypt && options.legacy)
         return TSorvane().EncryptFile(key.text(), in_path, out_path, options.progress);
     TSorvaneVault vault;
     vault.SetKdfCost(options.kdf.log2_n);
     switch (work) {
-    case FileWork::encrypt:
-        return vault.EncryptFile(key, in_path, out_path, options.progress);
-    case FileWork::decrypt:
-        return vault.DecryptFile(key, in_path, out_path, options.progress);
-    case FileWork::reencrypt:
-        break;
+    case FileWork::encrypt: return vault.EncryptFile(key, in_path, out_path, options.progress);
+    case FileWork::decrypt: return vault.DecryptFile(key, in_path, out_path, options.progress);
+    case FileWork::reencrypt: break;
     }
     return vault.UpgradeFile(key, in_path, out_path, options.progress, options.other_links);
 }
@@ -107,12 +104,9 @@ std::int32_t run_codec(FileWork work, const CipherKey& key, const FileCryptOptio
     case FileWork::encrypt:
         if (options.age.encrypts())
             return encrypt_age(key, options.age, reader, writer);
-        return options.legacy ? encrypt_legacy(key, reader, writer)
-                              : encrypt_format2(key, options.kdf, reader, writer);
-    case FileWork::decrypt:
-        return decrypt_age_or_any(key, options.age, reader, writer);
-    case FileWork::reencrypt:
-        break;
+        return options.legacy ? encrypt_legacy(key, reader, writer) : encrypt_format2(key, options.kdf, reader, writer);
+    case FileWork::decrypt: return decrypt_age_or_any(key, options.age, reader, writer);
+    case FileWork::reencrypt: break;
     }
     return reseal_legacy(key, options.kdf, reader, writer);
 }

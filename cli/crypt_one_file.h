@@ -21,9 +21,9 @@ enum class FileWork { encrypt, decrypt, reencrypt };
 // whatever these say, told by its start.
 struct AgeOptions {
     std::span<const age::Recipient> recipients; // encrypt: age for these, with no key
-    std::span<const age::Identity> identities;  // decrypt: age with these, with no key
-    bool passphrase = false;                    // encrypt: age with the key as passphrase
-    bool armor = false;                         // encrypt: age in ASCII armor
+    std::span<const age::Identity> identities; // decrypt: age with these, with no key
+    bool passphrase = false; // encrypt: age with the key as passphrase
+    bool armor = false; // encrypt: age in ASCII armor
     int work_factor = age::default_work_factor;
 
     bool encrypts() const { return !recipients.empty() || passphrase; }

@@ -21,9 +21,9 @@ constexpr std::array exit_statuses{
     ExitStatusMeaning{5, "format 2 or age: damaged or changed"},
     ExitStatusMeaning{6, "not enough memory for the key derivation"},
     ExitStatusMeaning{exit_usage, "usage error, or the keys typed three times differently (also a\n"
-                                     "recipient, identity or key file that holds something else)"},
+                                  "recipient, identity or key file that holds something else)"},
     ExitStatusMeaning{exit_bad_text, "decrypt-string: TEXT is not in the form asked for (keygen -y: FILE\n"
-                                         "holds no list of identities)"},
+                                     "holds no list of identities)"},
     ExitStatusMeaning{exit_no_input, "a key or identity file is missing or cannot be read"},
     ExitStatusMeaning{exit_cannot_create, "an output exists already and --force was not given"},
     ExitStatusMeaning{exit_write_failed, "the result could not be written to standard output"},

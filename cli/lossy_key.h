@@ -11,7 +11,7 @@ namespace sorvane::cli {
 // How the key's characters that its 8-bit form cannot hold were changed there. Counts
 // only: the warning that reports them must not show the key.
 struct LostKeyCharacters {
-    std::size_t best_fit = 0;      // became another character the code page has
+    std::size_t best_fit = 0; // became another character the code page has
     std::size_t question_mark = 0; // became "?"
 };
 LostKeyCharacters lost_key_characters(std::u16string_view key);

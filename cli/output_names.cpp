@@ -34,8 +34,7 @@ bool carries_suffix(std::string_view name, std::string_view suffix)
            !is_folder_separator(name[name.size() - suffix.size() - 1]);
 }
 
-std::optional<std::string> output_name(const OutputNaming& naming, const std::string& input,
-                                       const std::string& below)
+std::optional<std::string> output_name(const OutputNaming& naming, const std::string& input, const std::string& below)
 {
     std::string name = naming.output_dir ? joined(*naming.output_dir, below) : input;
     if (!naming.suffix)

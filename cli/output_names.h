@@ -24,7 +24,6 @@ bool carries_suffix(std::string_view name, std::string_view suffix);
 
 // The output for `input`, which lies at `below` under the output folder, if there is
 // one. Nothing when decrypting a name that does not carry the suffix.
-std::optional<std::string> output_name(const OutputNaming& naming, const std::string& input,
-                                       const std::string& below);
+std::optional<std::string> output_name(const OutputNaming& naming, const std::string& input, const std::string& below);
 
 } // namespace sorvane::cli

@@ -66,8 +66,7 @@ void ProgressBar::update(std::uint64_t done, std::uint64_t total)
     drawn_at_ = now;
     const std::string text = line(std::min(done, total), total, now);
     // Spaces cover what a longer line before left behind.
-    out_ << '\r' << text << std::string(drawn_width_ > text.size() ? drawn_width_ - text.size() : 0, ' ')
-         << std::flush;
+    out_ << '\r' << text << std::string(drawn_width_ > text.size() ? drawn_width_ - text.size() : 0, ' ') << std::flush;
     drawn_width_ = std::max(drawn_width_, text.size());
 }
 

@@ -76,12 +76,11 @@ std::string upper_case(std::string hex)
 class Runner {
 public:
     Runner(const Invocation& invocation, const AgeKeys& age_keys)
-        : invocation_(invocation),
-          age_{.recipients = age_keys.recipients,
-               .identities = age_keys.identities,
-               .passphrase = invocation.age_passphrase,
-               .armor = invocation.armor,
-               .work_factor = age_work_factor(invocation)}
+        : invocation_(invocation), age_{.recipients = age_keys.recipients,
+                                        .identities = age_keys.identities,
+                                        .passphrase = invocation.age_passphrase,
+                                        .armor = invocation.armor,
+                                        .work_factor = age_work_factor(invocation)}
     {
         sorvane_.SetHexEncryptStrings(!invocation.bytes);
         sorvane_.SetHexChecksum(!invocation.bytes);
@@ -92,14 +91,11 @@ public:
     {
         const auto& operands = invocation_.operands;
         switch (invocation_.command) {
-        case Command::encrypt_string:
-            return encrypt_string(key);
-        case Command::decrypt_string:
-            return decrypt_string(key);
+        case Command::encrypt_string: return encrypt_string(key);
+        case Command::decrypt_string: return decrypt_string(key);
         case Command::encrypt_file:
         case Command::decrypt_file:
-        case Command::reencrypt:
-            return crypt_file(key);
+        case Command::reencrypt: return crypt_file(key);
         case Command::wipe_file: {
             int status = 0;
             for (const auto& name : operands) {
@@ -108,17 +104,14 @@ public:
             }
             return status;
         }
-        case Command::checksum_string:
-            return checksum_string();
-        case Command::checksum_file:
-            return checksum_files();
+        case Command::checksum_string: return checksum_string();
+        case Command::checksum_file: return checksum_files();
         case Command::keygen:
             if (invocation_.recipients_of)
                 return print_recipients(operands.empty() ? std::string(standard_stream_name) : operands[0]);
             return make_identity(invocation_.output == standard_stream_name ? std::nullopt : invocation_.output);
         case Command::help:
-        case Command::version:
-            break;
+        case Command::version: break;
         }
         return exit_usage;
     }
@@ -138,7 +131,8 @@ private:
         Progress on_pass = progress();
         if (invocation_.verbose) {
             // The wipe reports once at the end of each pass.
-            on_pass = [this, name, pass = 0, bar = std::move(on_pass)](std::uint64_t done, std::uint64_t total) mutable {
+            on_pass = [this, name, pass = 0, bar = std::move(on_pass)](std::uint64_t done,
+                                                                       std::uint64_t total) mutable {
                 if (bar_)
                     bar_->clear();
                 std::cerr << "sorvane: wipe-file: " << name << ": pass " << ++pass << "/3 done\n";
@@ -189,8 +183,8 @@ private:
             sealed.append(reinterpret_cast<const char*>(data.data()), data.size());
             return true;
         };
-        const auto status = age::encrypt_to(age_.recipients, {.armor = true}, io::memory_reader(bytes_of(plain)),
-                                            writer);
+        const auto status =
+            age::encrypt_to(age_.recipients, {.armor = true}, io::memory_reader(bytes_of(plain)), writer);
         if (status != age::Status::ok)
             return report_string_failure(result_of_age(status));
         std::cout << sealed;
@@ -206,8 +200,8 @@ private:
             plain.insert(plain.end(), data.begin(), data.end());
             return true;
         };
-        const auto status = age::decrypt({.identities = age_.identities, .passphrase = {}},
-                                         io::memory_reader(bytes_of(text)), writer);
+        const auto status =
+            age::decrypt({.identities = age_.identities, .passphrase = {}}, io::memory_reader(bytes_of(text)), writer);
         if (status == age::Status::not_age) {
             std::cerr << "sorvane: decrypt-string: the text is not age, as encrypt-string --to prints it\n";
             return exit_bad_text;
@@ -273,7 +267,8 @@ private:
                                                                     : FileOperation::upgrade;
         if (work == FileWork::reencrypt && in != standard_stream_name && TSorvaneVault::IsFormat2File(path(in)))
             return already_format2(in, out);
-        if (const auto refusal = existing_output_refusal(command_name(invocation_.command), in, out, invocation_.force)) {
+        if (const auto refusal =
+                existing_output_refusal(command_name(invocation_.command), in, out, invocation_.force)) {
             std::cerr << *refusal;
             return exit_cannot_create;
         }
@@ -298,8 +293,7 @@ private:
                 std::cerr << "Already in format 2, nothing to do: " << in << '\n';
             return 0;
         }
-        std::cerr << "sorvane: reencrypt: " << in << " is already in format 2; nothing was written to " << out
-                  << '\n';
+        std::cerr << "sorvane: reencrypt: " << in << " is already in format 2; nothing was written to " << out << '\n';
         return -result_input_unopenable;
     }
 
@@ -364,14 +358,15 @@ private:
             paths.reserve(files.size());
             for (const std::size_t index : files)
                 paths.push_back(path(names[index]));
-            sorvane::checksum_files(paths, checksum_workers(paths.size()), [&](std::size_t k, const FileDigest& result) {
-                const auto& digest = result.digest;
-                deliver_streams_before(files[k]);
-                deliver(files[k],
-                        digest ? std::optional(lower_case(hex_text(digest->data(), digest->size()))) : std::nullopt,
-                        result.failure_cause);
-                delivered = files[k] + 1;
-            });
+            sorvane::checksum_files(
+                paths, checksum_workers(paths.size()), [&](std::size_t k, const FileDigest& result) {
+                    const auto& digest = result.digest;
+                    deliver_streams_before(files[k]);
+                    deliver(files[k],
+                            digest ? std::optional(lower_case(hex_text(digest->data(), digest->size()))) : std::nullopt,
+                            result.failure_cause);
+                    delivered = files[k] + 1;
+                });
         }
         deliver_streams_before(names.size());
     }
@@ -448,8 +443,7 @@ private:
         bar_.reset();
         if (code == result_success && !invocation_.verbose)
             return 0;
-        std::cerr << result_line(operation, code, name, given_cause.value_or(platform::last_failure_cause()),
-                                 several);
+        std::cerr << result_line(operation, code, name, given_cause.value_or(platform::last_failure_cause()), several);
         return -code;
     }
 
@@ -479,8 +473,8 @@ bool input_uses_standard_input(const Invocation& invocation)
 // sequences. Armored age is text.
 bool ciphertext_to_terminal(const Invocation& invocation)
 {
-    const bool sealing = (invocation.command == Command::encrypt_file && !invocation.armor) ||
-                         invocation.command == Command::reencrypt;
+    const bool sealing =
+        (invocation.command == Command::encrypt_file && !invocation.armor) || invocation.command == Command::reencrypt;
     return sealing && invocation.operands.back() == standard_stream_name && standard_output_is_terminal();
 }
 
@@ -547,8 +541,7 @@ int run(const std::vector<std::string>& arguments)
     const int status = run_command(arguments);
     // A result that never reached its reader is a failure, whatever the operation said.
     if (!(std::cout << std::flush)) {
-        std::cerr << "sorvane: the result could not be written to standard output: " << output.failure_cause()
-                  << '\n';
+        std::cerr << "sorvane: the result could not be written to standard output: " << output.failure_cause() << '\n';
         return exit_write_failed;
     }
     return status;

@@ -75,8 +75,7 @@ std::optional<ListedFile> bsd_line(std::string_view line)
     const std::string_view before = line.substr(0, line.size() - digest_digits);
     if (!is_digest(digest) || !before.ends_with(bsd_middle))
         return std::nullopt;
-    const std::string_view name =
-        before.substr(bsd_start.size(), before.size() - bsd_start.size() - bsd_middle.size());
+    const std::string_view name = before.substr(bsd_start.size(), before.size() - bsd_start.size() - bsd_middle.size());
     return name.empty() ? std::nullopt : std::optional(ListedFile{std::string(digest), std::string(name)});
 }
 

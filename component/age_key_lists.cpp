@@ -19,7 +19,7 @@ constexpr std::size_t identity_file_limit = 1 << 20;
 bool is_separator(char c) { return c == ',' || c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Calls `take` with each key in `text`; false as soon as one returns false.
-template <class Take>
+template<class Take>
 bool for_each_key(std::string_view text, const Take& take)
 {
     std::size_t at = 0;
@@ -47,9 +47,9 @@ bool holds_identities(std::string_view text)
     constexpr std::string_view prefix = "AGE-SECRET-KEY-";
     const auto first = std::find_if_not(text.begin(), text.end(), is_separator);
     const std::string_view rest(first, text.end());
-    return rest.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), rest.begin(),
-                      [](char a, char b) { return a == std::toupper(static_cast<unsigned char>(b)); });
+    return rest.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), rest.begin(), [](char a, char b) {
+               return a == std::toupper(static_cast<unsigned char>(b));
+           });
 }
 
 bool add_identities_from_file(std::u16string_view path, std::vector<age::Identity>& identities)
@@ -75,24 +75,17 @@ bool add_identities_from_file(std::u16string_view path, std::vector<age::Identit
 std::int32_t result_of_age(age::Status status)
 {
     switch (status) {
-    case age::Status::ok:
-        return result_success;
+    case age::Status::ok: return result_success;
     // Input that is not age at all is "not encrypted" for a member that reads only age.
     case age::Status::not_age:
-    case age::Status::no_match:
-        return result_key_check_mismatch;
-    case age::Status::read_failed:
-        return result_input_unopenable;
-    case age::Status::out_of_memory:
-        return result_out_of_memory;
-    case age::Status::parameters_refused:
-        return result_empty_key;
+    case age::Status::no_match: return result_key_check_mismatch;
+    case age::Status::read_failed: return result_input_unopenable;
+    case age::Status::out_of_memory: return result_out_of_memory;
+    case age::Status::parameters_refused: return result_empty_key;
     // Nothing was written that could be kept: the output is what failed.
     case age::Status::random_failed:
-    case age::Status::write_failed:
-        return result_output_failed;
-    case age::Status::damaged:
-        return result_damaged;
+    case age::Status::write_failed: return result_output_failed;
+    case age::Status::damaged: return result_damaged;
     }
     return result_damaged;
 }
@@ -123,12 +116,13 @@ std::optional<std::vector<age::Identity>> identities_from(std::span<const std::u
         const std::string_view text = text_of(utf8);
         if (std::all_of(text.begin(), text.end(), is_separator))
             continue;
-        const bool parsed = holds_identities(text) ? for_each_key(text, [&](std::string_view key) {
-            auto identity = age::Identity::parse(key);
-            if (identity)
-                identities.push_back(std::move(*identity));
-            return identity.has_value();
-        })
+        const bool parsed = holds_identities(text) ? for_each_key(text,
+                                                                  [&](std::string_view key) {
+                                                                      auto identity = age::Identity::parse(key);
+                                                                      if (identity)
+                                                                          identities.push_back(std::move(*identity));
+                                                                      return identity.has_value();
+                                                                  })
                                                    : add_identities_from_file(item, identities);
         if (!parsed)
             return {};

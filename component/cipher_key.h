@@ -15,9 +15,9 @@ namespace sorvane {
 class CipherKey {
 public:
     // From text. A lone surrogate has no UTF-8, so such a key is not usable.
-    template <class Text>
-        requires std::convertible_to<const Text&, std::u16string_view>
-    CipherKey(const Text& text) : CipherKey(std::u16string_view(text), nullptr)
+    template<class Text>
+    requires std::convertible_to<const Text&, std::u16string_view> CipherKey(const Text& text)
+        : CipherKey(std::u16string_view(text), nullptr)
     {
     }
     // From bytes; its text, for the legacy format, is their UTF-8 reading, each

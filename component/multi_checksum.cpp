@@ -160,8 +160,9 @@ bool hash_round(std::span<Lane> lanes, Board& board, std::span<const platform::N
 // A worker: one or two files at a time, and a new one in each lane as soon as its file
 // ends. Out of memory, it stops; what it left unsettled is hashed again once all have
 // ended.
-void hash_files(Board& board, std::span<const platform::NativePath> paths, bool in_pairs,
-                const std::function<void()>& between_rounds = [] {})
+void hash_files(
+    Board& board, std::span<const platform::NativePath> paths, bool in_pairs,
+    const std::function<void()>& between_rounds = [] {})
 {
     Lane lanes[2];
     for (;;) {
@@ -239,7 +240,7 @@ void checksum_files(std::span<const platform::NativePath> paths, unsigned worker
     } // the helpers end: what none of them settled is done below
     for (Digest digest{}; next < paths.size(); ++next)
         deliver(next, board.outcome(next, digest) == Board::Outcome::hashed ? FileDigest{digest, {}}
-                                                                          : digest_alone(paths[next]));
+                                                                            : digest_alone(paths[next]));
 }
 
 } // namespace sorvane

@@ -9,10 +9,10 @@ namespace sorvane {
 enum ResultCode : std::int32_t {
     result_success = 0,
     result_input_unopenable = -1,
-    result_output_failed = -2,   // WipeFile: the file could not be wiped and deleted
+    result_output_failed = -2, // WipeFile: the file could not be wiped and deleted
     result_key_check_mismatch = -3,
     result_empty_key = -4,
-    result_damaged = -5,       // a format-2 tag or checksum failed, or data is missing or left over
+    result_damaged = -5, // a format-2 tag or checksum failed, or data is missing or left over
     result_out_of_memory = -6, // the key derivation's memory could not be had
 };
 

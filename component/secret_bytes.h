@@ -24,7 +24,7 @@ private:
 };
 
 // Zeroes a string's characters when the scope ends, however it ends.
-template <class Char>
+template<class Char>
 class WipeOnExit {
 public:
     explicit WipeOnExit(std::basic_string<Char>& text) : text_(text) {}

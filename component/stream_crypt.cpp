@@ -11,25 +11,19 @@ using format2::Status;
 std::int32_t result_of(Status status)
 {
     switch (status) {
-    case Status::ok:
-        return result_success;
-    case Status::wrong_key:
-        return result_key_check_mismatch;
-    case Status::read_failed:
-        return result_input_unopenable;
-    case Status::out_of_memory:
-        return result_out_of_memory;
+    case Status::ok: return result_success;
+    case Status::wrong_key: return result_key_check_mismatch;
+    case Status::read_failed: return result_input_unopenable;
+    case Status::out_of_memory: return result_out_of_memory;
     // Nothing was written that could be kept: the output is what failed.
     case Status::write_failed:
     case Status::random_failed:
-    case Status::too_long:
-        return result_output_failed;
+    case Status::too_long: return result_output_failed;
     // No file this build writes looks like this: to its reader it is damaged.
     case Status::not_format2:
     case Status::unsupported_version:
     case Status::parameters_refused:
-    case Status::damaged:
-        return result_damaged;
+    case Status::damaged: return result_damaged;
     }
     return result_damaged;
 }

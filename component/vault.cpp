@@ -23,9 +23,8 @@ using platform::PendingOutput;
 // Runs `codec` (reader, writer) from the file at `in_path` into one at `out_path`, which
 // may be the input itself when `input_at_path` allows it; an unusable key fails before
 // any file opens.
-std::int32_t crypt_file(const CipherKey& key, const platform::NativePath& in_path,
-                        const platform::NativePath& out_path, PendingOutput::InputAtPath input_at_path,
-                        const Progress& progress, const io::FileCodec& codec)
+std::int32_t crypt_file(const CipherKey& key, const platform::NativePath& in_path, const platform::NativePath& out_path,
+                        PendingOutput::InputAtPath input_at_path, const Progress& progress, const io::FileCodec& codec)
 {
     if (!key.usable())
         return result_empty_key;
@@ -84,8 +83,7 @@ std::int32_t TSorvaneVault::DecryptBytes(const CipherKey& Key, std::string_view 
     return result_of(format2::decrypt_text(Key.bytes(), InText, Plain, Key.earlier_bytes()));
 }
 
-std::int32_t TSorvaneVault::EncryptString(const CipherKey& Key, std::u16string_view InString,
-                                          std::u16string& OutString)
+std::int32_t TSorvaneVault::EncryptString(const CipherKey& Key, std::u16string_view InString, std::u16string& OutString)
 {
     OutString.clear();
     if (!Key.usable())
@@ -100,8 +98,7 @@ std::int32_t TSorvaneVault::EncryptString(const CipherKey& Key, std::u16string_v
     return code;
 }
 
-std::int32_t TSorvaneVault::DecryptString(const CipherKey& Key, std::u16string_view InString,
-                                          std::u16string& OutString)
+std::int32_t TSorvaneVault::DecryptString(const CipherKey& Key, std::u16string_view InString, std::u16string& OutString)
 {
     OutString.clear();
     // Base64 is ASCII: any other character makes the text invalid, as it should.
@@ -118,10 +115,9 @@ std::int32_t TSorvaneVault::DecryptString(const CipherKey& Key, std::u16string_v
 std::int32_t TSorvaneVault::EncryptFile(const CipherKey& Key, const platform::NativePath& InPath,
                                         const platform::NativePath& OutPath, const Progress& progress)
 {
-    return crypt_file(Key, InPath, OutPath, PendingOutput::InputAtPath::refuse, progress,
-                           [&](const Reader& reader, const Writer& writer) {
-                               return encrypt_format2(Key, kdf_, reader, writer);
-                           });
+    return crypt_file(
+        Key, InPath, OutPath, PendingOutput::InputAtPath::refuse, progress,
+        [&](const Reader& reader, const Writer& writer) { return encrypt_format2(Key, kdf_, reader, writer); });
 }
 
 std::int32_t TSorvaneVault::DecryptFile(const CipherKey& Key, const platform::NativePath& InPath,
@@ -135,7 +131,7 @@ std::int32_t TSorvaneVault::DecryptFile(const CipherKey& Key, const platform::Na
     if (!start || !format2::starts_with_magic(*start))
         return legacy_.DecryptFile(Key.text(), InPath, OutPath, progress);
     return crypt_file(Key, InPath, OutPath, PendingOutput::InputAtPath::refuse, progress,
-                           [&](const Reader& reader, const Writer& writer) { return decrypt_any(Key, reader, writer); });
+                      [&](const Reader& reader, const Writer& writer) { return decrypt_any(Key, reader, writer); });
 }
 
 std::int32_t TSorvaneVault::UpgradeFile(const CipherKey& Key, const platform::NativePath& InPath,
@@ -144,10 +140,9 @@ std::int32_t TSorvaneVault::UpgradeFile(const CipherKey& Key, const platform::Na
 {
     const auto input_at_path = other_links == OtherLinks::allow ? PendingOutput::InputAtPath::replace_linked
                                                                 : PendingOutput::InputAtPath::replace;
-    return crypt_file(Key, InPath, OutPath, input_at_path, progress,
-                           [&](const Reader& reader, const Writer& writer) {
-                               return reseal_legacy(Key, kdf_, reader, writer);
-                           });
+    return crypt_file(Key, InPath, OutPath, input_at_path, progress, [&](const Reader& reader, const Writer& writer) {
+        return reseal_legacy(Key, kdf_, reader, writer);
+    });
 }
 
 bool TSorvaneVault::IsVaultFile(const platform::NativePath& InPath)

@@ -18,7 +18,7 @@ namespace {
 using platform::PendingOutput;
 
 // A writer that appends to `out`.
-template <class Container>
+template<class Container>
 Writer appending_to(Container& out)
 {
     return [&out](std::span<const std::uint8_t> data) {
@@ -45,7 +45,8 @@ std::int32_t TSorvaneVault::RecipientOf(std::u16string_view Identity, std::u16st
 {
     Recipient.clear();
     const Utf8Secret text(Identity);
-    const auto identity = age::Identity::parse({reinterpret_cast<const char*>(text.bytes().data()), text.bytes().size()});
+    const auto identity =
+        age::Identity::parse({reinterpret_cast<const char*>(text.bytes().data()), text.bytes().size()});
     if (!identity)
         return result_empty_key;
     const std::string recipient = identity->recipient().text();
@@ -61,9 +62,9 @@ std::int32_t TSorvaneVault::EncryptFileTo(std::span<const std::u16string> Recipi
     if (!recipients)
         return result_empty_key;
     return io::run_file_codec(InPath, OutPath, PendingOutput::InputAtPath::refuse, progress,
-                      [&](const Reader& reader, const Writer& writer) {
-                          return result_of_age(age::encrypt_to(*recipients, {}, reader, writer));
-                      });
+                              [&](const Reader& reader, const Writer& writer) {
+                                  return result_of_age(age::encrypt_to(*recipients, {}, reader, writer));
+                              });
 }
 
 std::int32_t TSorvaneVault::DecryptFileWith(std::span<const std::u16string> Identities,
@@ -79,10 +80,9 @@ std::int32_t TSorvaneVault::DecryptFileWith(std::span<const std::u16string> Iden
 std::int32_t TSorvaneVault::DecryptAgeFile(const age::Keys& keys, const platform::NativePath& InPath,
                                            const platform::NativePath& OutPath, const Progress& progress)
 {
-    return io::run_file_codec(InPath, OutPath, PendingOutput::InputAtPath::refuse, progress,
-                      [&](const Reader& reader, const Writer& writer) {
-                          return result_of_age(age::decrypt(keys, reader, writer));
-                      });
+    return io::run_file_codec(
+        InPath, OutPath, PendingOutput::InputAtPath::refuse, progress,
+        [&](const Reader& reader, const Writer& writer) { return result_of_age(age::decrypt(keys, reader, writer)); });
 }
 
 std::int32_t TSorvaneVault::EncryptStringTo(std::span<const std::u16string> Recipients, std::u16string_view Text,
@@ -97,15 +97,15 @@ std::int32_t TSorvaneVault::EncryptStringTo(std::span<const std::u16string> Reci
         return result_input_unopenable;
     const Utf8Secret plain(Text);
     std::string armored;
-    const std::int32_t code = result_of_age(age::encrypt_to(*recipients, {.armor = true},
-                                                        io::memory_reader(plain.bytes()), appending_to(armored)));
+    const std::int32_t code = result_of_age(
+        age::encrypt_to(*recipients, {.armor = true}, io::memory_reader(plain.bytes()), appending_to(armored)));
     if (code == result_success)
         Armored.assign(armored.begin(), armored.end()); // armor: ASCII only
     return code;
 }
 
-std::int32_t TSorvaneVault::DecryptStringWith(std::span<const std::u16string> Identities,
-                                              std::u16string_view Armored, std::u16string& Text)
+std::int32_t TSorvaneVault::DecryptStringWith(std::span<const std::u16string> Identities, std::u16string_view Armored,
+                                              std::u16string& Text)
 {
     Text.clear();
     const auto identities = identities_from(Identities);
@@ -119,7 +119,7 @@ std::int32_t TSorvaneVault::DecryptStringWith(std::span<const std::u16string> Id
     plain.reserve(armored.size()); // never moved, so the one copy is the one wiped
     const WipeOnExit wipe(plain);
     const std::int32_t code = result_of_age(age::decrypt(age::Keys{.identities = *identities, .passphrase = {}},
-                                                     io::memory_reader(armored), appending_to(plain)));
+                                                         io::memory_reader(armored), appending_to(plain)));
     if (code == result_success)
         Text = utf8_to_utf16(plain);
     return code;

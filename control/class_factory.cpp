@@ -8,7 +8,8 @@ namespace sorvanex {
 
 HRESULT ClassFactory::QueryInterface(REFIID iid, void** result)
 {
-    if (!result) return E_POINTER;
+    if (!result)
+        return E_POINTER;
     if (iid == IID_IUnknown || iid == IID_IClassFactory) {
         *result = static_cast<IClassFactory*>(this);
         AddRef();
@@ -32,13 +33,16 @@ ULONG ClassFactory::Release()
 
 HRESULT ClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** result)
 {
-    if (!result) return E_POINTER;
+    if (!result)
+        return E_POINTER;
     *result = nullptr;
-    if (outer && iid != IID_IUnknown) return CLASS_E_NOAGGREGATION;
+    if (outer && iid != IID_IUnknown)
+        return CLASS_E_NOAGGREGATION;
     try {
         // The object starts with one reference of ours; a query that fails frees it here.
         const win32::ComPtr<IUnknown> object = create_(outer);
-        if (!object) return CLASS_E_NOAGGREGATION;
+        if (!object)
+            return CLASS_E_NOAGGREGATION;
         return object->QueryInterface(iid, result);
     } catch (...) {
         // The error information carries the reason; a server shows no message boxes.

@@ -14,7 +14,8 @@ ConnectionPoint::ConnectionPoint(IUnknown& control, IConnectionPointContainer& c
 
 HRESULT ConnectionPoint::QueryInterface(REFIID iid, void** result)
 {
-    if (!result) return E_POINTER;
+    if (!result)
+        return E_POINTER;
     if (iid == IID_IUnknown || iid == IID_IConnectionPoint) {
         *result = static_cast<IConnectionPoint*>(this);
         AddRef();
@@ -26,14 +27,16 @@ HRESULT ConnectionPoint::QueryInterface(REFIID iid, void** result)
 
 HRESULT ConnectionPoint::GetConnectionInterface(IID* iid)
 {
-    if (!iid) return E_POINTER;
+    if (!iid)
+        return E_POINTER;
     *iid = iid_;
     return S_OK;
 }
 
 HRESULT ConnectionPoint::GetConnectionPointContainer(IConnectionPointContainer** result)
 {
-    if (!result) return E_POINTER;
+    if (!result)
+        return E_POINTER;
     *result = &container_;
     container_.AddRef();
     return S_OK;
@@ -41,31 +44,38 @@ HRESULT ConnectionPoint::GetConnectionPointContainer(IConnectionPointContainer**
 
 HRESULT ConnectionPoint::Advise(IUnknown* sink, DWORD* cookie)
 {
-    if (!cookie) return E_POINTER;
+    if (!cookie)
+        return E_POINTER;
     *cookie = 0;
-    if (!sink) return E_POINTER;
-    if (sinks_.size() >= max_sinks_) return CONNECT_E_ADVISELIMIT;
+    if (!sink)
+        return E_POINTER;
+    if (sinks_.size() >= max_sinks_)
+        return CONNECT_E_ADVISELIMIT;
     win32::ComPtr<IUnknown> queried;
     if (FAILED(sink->QueryInterface(iid_, reinterpret_cast<void**>(queried.put()))) || !queried)
         return CONNECT_E_CANNOTCONNECT;
     *cookie = next_cookie_++;
     sinks_.emplace_back(*cookie, queried);
-    if (sink_changed_) sink_changed_(queried.get());
+    if (sink_changed_)
+        sink_changed_(queried.get());
     return S_OK;
 }
 
 HRESULT ConnectionPoint::Unadvise(DWORD cookie)
 {
     const auto found = std::ranges::find(sinks_, cookie, &std::pair<DWORD, win32::ComPtr<IUnknown>>::first);
-    if (found == sinks_.end()) return CONNECT_E_NOCONNECTION;
+    if (found == sinks_.end())
+        return CONNECT_E_NOCONNECTION;
     sinks_.erase(found);
-    if (sink_changed_) sink_changed_(nullptr);
+    if (sink_changed_)
+        sink_changed_(nullptr);
     return S_OK;
 }
 
 HRESULT ConnectionPoint::EnumConnections(IEnumConnections** result)
 {
-    if (result) *result = nullptr;
+    if (result)
+        *result = nullptr;
     return E_NOTIMPL;
 }
 

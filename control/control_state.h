@@ -23,12 +23,12 @@ struct ControlState {
     SorvaneWindow window;
     InPlaceActivation in_place{window};
     win32::ComPtr<IOleClientSite> client_site;
-    win32::ComPtr<IOleAdviseHolder> ole_advise;   // created on the first Advise
+    win32::ComPtr<IOleAdviseHolder> ole_advise; // created on the first Advise
     win32::ComPtr<IDataAdviseHolder> data_advise; // created on the first DAdvise
     ViewAdvise view_advise;
-    ConnectionPoint events;          // ISorvaneAEvents: one sink
+    ConnectionPoint events; // ISorvaneAEvents: one sink
     ConnectionPoint property_notify; // IPropertyNotifySink: any number
-    bool dirty = false;              // changed since the last save
+    bool dirty = false; // changed since the last save
 };
 
 } // namespace sorvanex

@@ -12,10 +12,14 @@ const FORMATETC picture_format{CF_METAFILEPICT, nullptr, DVASPECT_CONTENT, -1, T
 
 HRESULT check_format(const FORMATETC* format)
 {
-    if (!format) return E_POINTER;
-    if (format->cfFormat != CF_METAFILEPICT) return DV_E_FORMATETC;
-    if (format->dwAspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
-    if (!(format->tymed & TYMED_MFPICT)) return DV_E_TYMED;
+    if (!format)
+        return E_POINTER;
+    if (format->cfFormat != CF_METAFILEPICT)
+        return DV_E_FORMATETC;
+    if (format->dwAspect != DVASPECT_CONTENT)
+        return DV_E_DVASPECT;
+    if (!(format->tymed & TYMED_MFPICT))
+        return DV_E_TYMED;
     return S_OK;
 }
 
@@ -25,7 +29,8 @@ using UniqueMetafile = win32::UniqueHandle<HMETAFILE, DeleteMetaFile>;
 UniqueMetafile record_picture(const IconBitmap& picture)
 {
     const HDC recorder = CreateMetaFileW(nullptr);
-    if (!recorder) return {};
+    if (!recorder)
+        return {};
     SetWindowOrgEx(recorder, 0, 0, nullptr);
     SetWindowExtEx(recorder, icon_size, icon_size, nullptr);
     picture.draw(recorder, RECT{0, 0, icon_size, icon_size});
@@ -36,11 +41,14 @@ UniqueMetafile record_picture(const IconBitmap& picture)
 
 HRESULT DataObjectBase::GetData(FORMATETC* format, STGMEDIUM* medium)
 {
-    if (!medium) return E_POINTER;
-    if (const HRESULT status = check_format(format); FAILED(status)) return status;
+    if (!medium)
+        return E_POINTER;
+    if (const HRESULT status = check_format(format); FAILED(status))
+        return status;
     UniqueMetafile metafile = record_picture(state().window.picture());
     UniqueGlobal memory(GlobalAlloc(GMEM_MOVEABLE, sizeof(METAFILEPICT)));
-    if (!metafile || !memory) return E_OUTOFMEMORY;
+    if (!metafile || !memory)
+        return E_OUTOFMEMORY;
     auto* description = static_cast<METAFILEPICT*>(GlobalLock(memory.get()));
     const SIZEL extent = icon_extent_himetric();
     *description = METAFILEPICT{MM_ANISOTROPIC, extent.cx, extent.cy, metafile.release()};
@@ -57,7 +65,8 @@ HRESULT DataObjectBase::QueryGetData(FORMATETC* format) { return check_format(fo
 
 HRESULT DataObjectBase::GetCanonicalFormatEtc(FORMATETC* format, FORMATETC* canonical)
 {
-    if (!format || !canonical) return E_POINTER;
+    if (!format || !canonical)
+        return E_POINTER;
     *canonical = *format;
     canonical->ptd = nullptr;
     return DATA_S_SAMEFORMATETC;
@@ -67,9 +76,11 @@ HRESULT DataObjectBase::SetData(FORMATETC*, STGMEDIUM*, BOOL) { return E_NOTIMPL
 
 HRESULT DataObjectBase::EnumFormatEtc(DWORD direction, IEnumFORMATETC** formats)
 {
-    if (!formats) return E_POINTER;
+    if (!formats)
+        return E_POINTER;
     *formats = nullptr;
-    if (direction != DATADIR_GET) return E_NOTIMPL;
+    if (direction != DATADIR_GET)
+        return E_NOTIMPL;
     return FormatEnumerator::create({picture_format}, formats);
 }
 
@@ -78,22 +89,26 @@ HRESULT DataObjectBase::DAdvise(FORMATETC* format, DWORD flags, IAdviseSink* sin
     ControlState& control = state();
     if (!control.data_advise) {
         const HRESULT status = CreateDataAdviseHolder(control.data_advise.put());
-        if (FAILED(status)) return status;
+        if (FAILED(status))
+            return status;
     }
     return control.data_advise->Advise(this, format, flags, sink, connection);
 }
 
 HRESULT DataObjectBase::DUnadvise(DWORD connection)
 {
-    if (!state().data_advise) return OLE_E_NOCONNECTION;
+    if (!state().data_advise)
+        return OLE_E_NOCONNECTION;
     return state().data_advise->Unadvise(connection);
 }
 
 HRESULT DataObjectBase::EnumDAdvise(IEnumSTATDATA** advise)
 {
-    if (!advise) return E_POINTER;
+    if (!advise)
+        return E_POINTER;
     *advise = nullptr;
-    if (!state().data_advise) return S_OK;
+    if (!state().data_advise)
+        return S_OK;
     return state().data_advise->EnumAdvise(advise);
 }
 

@@ -8,35 +8,40 @@
 
 namespace sorvanex {
 
-template <class Interface>
+template<class Interface>
 class DispatchBase : public Interface, public ISupportErrorInfo, public IProvideClassInfo {
 public:
     // IDispatch
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override
     {
-        if (!count) return E_POINTER;
+        if (!count)
+            return E_POINTER;
         *count = 1;
         return S_OK;
     }
 
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID, ITypeInfo** result) override
     {
-        if (!result) return E_POINTER;
+        if (!result)
+            return E_POINTER;
         *result = nullptr;
-        if (index != 0) return DISP_E_BADINDEX;
+        if (index != 0)
+            return DISP_E_BADINDEX;
         return interface_info_.copy_to(result);
     }
 
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID, DISPID* ids) override
     {
-        if (iid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+        if (iid != IID_NULL)
+            return DISP_E_UNKNOWNINTERFACE;
         return DispGetIDsOfNames(interface_info_.get(), names, count, ids);
     }
 
     HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID, WORD flags, DISPPARAMS* parameters, VARIANT* result,
                                      EXCEPINFO* exception, UINT* argument_error) override
     {
-        if (iid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+        if (iid != IID_NULL)
+            return DISP_E_UNKNOWNINTERFACE;
         // A by-reference put reaches the same property writer as a put.
         if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF))
             flags |= DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF;
@@ -53,7 +58,8 @@ public:
     // IProvideClassInfo
     HRESULT STDMETHODCALLTYPE GetClassInfo(ITypeInfo** result) override
     {
-        if (!result) return E_POINTER;
+        if (!result)
+            return E_POINTER;
         return class_info_.copy_to(result);
     }
 

@@ -14,25 +14,27 @@ namespace sorvanex {
 
 // How one stored item is handed to the caller; interfaces go out with a reference of their own.
 inline void hand_out(const FORMATETC& item, FORMATETC& out) { out = item; }
-template <class I>
+template<class I>
 void hand_out(const win32::ComPtr<I>& item, I*& out)
 {
     item.copy_to(&out);
 }
 
-template <class Enum, class Item, class Stored>
+template<class Enum, class Item, class Stored>
 class Enumerator final : public Enum {
 public:
     static HRESULT create(std::vector<Stored> items, Enum** result, std::size_t position = 0)
     {
-        if (!result) return E_POINTER;
+        if (!result)
+            return E_POINTER;
         *result = new (std::nothrow) Enumerator(std::move(items), position);
         return *result ? S_OK : E_OUTOFMEMORY;
     }
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** result) override
     {
-        if (!result) return E_POINTER;
+        if (!result)
+            return E_POINTER;
         if (iid == IID_IUnknown || iid == __uuidof(Enum)) {
             *result = static_cast<Enum*>(this);
             AddRef();
@@ -45,16 +47,20 @@ public:
     ULONG STDMETHODCALLTYPE Release() override
     {
         const ULONG left = --references_;
-        if (left == 0) delete this;
+        if (left == 0)
+            delete this;
         return left;
     }
 
     HRESULT STDMETHODCALLTYPE Next(ULONG count, Item* items, ULONG* fetched) override
     {
-        if (!items || (count > 1 && !fetched)) return E_POINTER;
+        if (!items || (count > 1 && !fetched))
+            return E_POINTER;
         ULONG done = 0;
-        for (; done < count && position_ < items_.size(); ++done, ++position_) hand_out(items_[position_], items[done]);
-        if (fetched) *fetched = done;
+        for (; done < count && position_ < items_.size(); ++done, ++position_)
+            hand_out(items_[position_], items[done]);
+        if (fetched)
+            *fetched = done;
         return done == count ? S_OK : S_FALSE;
     }
     HRESULT STDMETHODCALLTYPE Skip(ULONG count) override

@@ -13,7 +13,8 @@ namespace {
 
 std::wstring widen(const std::string& text)
 {
-    if (text.empty()) return {};
+    if (text.empty())
+        return {};
     const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
     MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
@@ -24,13 +25,15 @@ void set_error_info(const ErrorSource& source, const wchar_t* description) noexc
 {
     try {
         win32::ComPtr<ICreateErrorInfo> creator;
-        if (FAILED(CreateErrorInfo(creator.put()))) return;
+        if (FAILED(CreateErrorInfo(creator.put())))
+            return;
         creator->SetGUID(*source.iid);
         creator->SetSource(const_cast<LPOLESTR>(source.prog_id));
         creator->SetDescription(const_cast<LPOLESTR>(description));
         creator->SetHelpContext(0);
         creator->SetHelpFile(nullptr);
-        if (const auto info = creator.query<IErrorInfo>()) SetErrorInfo(0, info.get());
+        if (const auto info = creator.query<IErrorInfo>())
+            SetErrorInfo(0, info.get());
     } catch (...) {
         // No memory left even for the report: the status alone must do.
     }

@@ -23,7 +23,7 @@ HRESULT report_current_exception(const ErrorSource& source = sorvane_a_errors())
 // member itself found, not an exception.
 HRESULT report_error(const ErrorSource& source, HRESULT status, const std::wstring& description) noexcept;
 
-template <class Body>
+template<class Body>
 HRESULT guarded(const ErrorSource& source, Body&& body) noexcept
 {
     try {
@@ -33,7 +33,7 @@ HRESULT guarded(const ErrorSource& source, Body&& body) noexcept
     }
 }
 
-template <class Body>
+template<class Body>
 HRESULT guarded(Body&& body) noexcept
 {
     return guarded(sorvane_a_errors(), body);

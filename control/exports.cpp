@@ -26,9 +26,11 @@ HRESULT failure_as_e_fail(RegistrationScope scope, void (*step)(RegistrationScop
 
 bool equal_ignoring_case(std::wstring_view a, std::wstring_view b)
 {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::towlower(a[i]) != std::towlower(b[i])) return false;
+        if (std::towlower(a[i]) != std::towlower(b[i]))
+            return false;
     return true;
 }
 
@@ -48,7 +50,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
 
 extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID iid, void** result)
 {
-    if (!result) return E_POINTER;
+    if (!result)
+        return E_POINTER;
     ClassFactory* const factory = class_factory(clsid);
     if (!factory) {
         *result = nullptr;
@@ -59,7 +62,8 @@ extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID iid, 
 
 extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow()
 {
-    if (!module::can_unload()) return S_FALSE;
+    if (!module::can_unload())
+        return S_FALSE;
     release_cached_type_library();
     return S_OK;
 }

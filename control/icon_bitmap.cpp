@@ -11,7 +11,8 @@ const BITMAPINFO* load_icon_resource()
     const HRSRC resource = FindResourceW(module::handle(), L"SORVANEICON", MAKEINTRESOURCEW(2)); // RT_BITMAP
     const HGLOBAL loaded = resource ? LoadResource(module::handle(), resource) : nullptr;
     const void* data = loaded ? LockResource(loaded) : nullptr;
-    if (!data) throw win32::OleError(HRESULT_FROM_WIN32(ERROR_RESOURCE_NAME_NOT_FOUND), "Bitmap SORVANEICON cannot be loaded");
+    if (!data)
+        throw win32::OleError(HRESULT_FROM_WIN32(ERROR_RESOURCE_NAME_NOT_FOUND), "Bitmap SORVANEICON cannot be loaded");
     return static_cast<const BITMAPINFO*>(data);
 }
 

@@ -6,7 +6,8 @@ namespace sorvanex {
 
 HRESULT InPlaceObjectBase::GetWindow(HWND* window)
 {
-    if (!window) return E_POINTER;
+    if (!window)
+        return E_POINTER;
     *window = state().window.handle();
     return S_OK;
 }

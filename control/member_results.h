@@ -12,18 +12,20 @@ inline VARIANT_BOOL to_variant_bool(bool value) { return value ? VARIANT_TRUE : 
 
 // Stores a member's result: a null pointer gets E_POINTER and nothing runs; a BSTR result
 // is null until the member succeeds.
-template <class Value, class Compute>
+template<class Value, class Compute>
 HRESULT answer(const ErrorSource& source, Value* out, Compute&& compute)
 {
-    if (!out) return E_POINTER;
-    if constexpr (std::is_same_v<Value, BSTR>) *out = nullptr;
+    if (!out)
+        return E_POINTER;
+    if constexpr (std::is_same_v<Value, BSTR>)
+        *out = nullptr;
     return guarded(source, [&] {
         *out = compute();
         return S_OK;
     });
 }
 
-template <class Change>
+template<class Change>
 HRESULT change(const ErrorSource& source, Change&& body)
 {
     return guarded(source, [&] {
@@ -33,13 +35,13 @@ HRESULT change(const ErrorSource& source, Change&& body)
 }
 
 // The same for SorvaneA's members.
-template <class Value, class Compute>
+template<class Value, class Compute>
 HRESULT answer(Value* out, Compute&& compute)
 {
     return answer(sorvane_a_errors(), out, compute);
 }
 
-template <class Change>
+template<class Change>
 HRESULT change(Change&& body)
 {
     return change(sorvane_a_errors(), body);

@@ -4,7 +4,8 @@ namespace sorvanex {
 
 HRESULT ObjectSafetyBase::GetInterfaceSafetyOptions(REFIID, DWORD* supported, DWORD* enabled)
 {
-    if (!supported || !enabled) return E_POINTER;
+    if (!supported || !enabled)
+        return E_POINTER;
     *supported = 0;
     *enabled = 0;
     return S_OK;

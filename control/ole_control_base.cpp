@@ -4,7 +4,8 @@ namespace sorvanex {
 
 HRESULT OleControlBase::GetControlInfo(CONTROLINFO* info)
 {
-    if (!info) return E_POINTER;
+    if (!info)
+        return E_POINTER;
     info->hAccel = nullptr;
     info->cAccel = 0;
     info->dwFlags = 0;

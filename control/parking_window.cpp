@@ -23,14 +23,16 @@ ParkingWindowLease::ParkingWindowLease()
     if (parking.leases == 0) {
         parking.window = CreateWindowExW(0, parking_window_class(), L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                          module::handle(), nullptr);
-        if (!parking.window) throw win32::OleError(HRESULT_FROM_WIN32(GetLastError()), "The parking window cannot be created");
+        if (!parking.window)
+            throw win32::OleError(HRESULT_FROM_WIN32(GetLastError()), "The parking window cannot be created");
     }
     ++parking.leases;
 }
 
 ParkingWindowLease::~ParkingWindowLease()
 {
-    if (--parking.leases == 0) DestroyWindow(std::exchange(parking.window, nullptr));
+    if (--parking.leases == 0)
+        DestroyWindow(std::exchange(parking.window, nullptr));
 }
 
 HWND ParkingWindowLease::window() const { return parking.window; }

@@ -32,7 +32,8 @@ VARIANT boolean_variant()
 
 HRESULT PropertyBagBase::GetClassID(CLSID* clsid)
 {
-    if (!clsid) return E_POINTER;
+    if (!clsid)
+        return E_POINTER;
     *clsid = CLSID_SorvaneA;
     return S_OK;
 }
@@ -41,15 +42,19 @@ HRESULT PropertyBagBase::InitNew() { return S_OK; }
 
 HRESULT PropertyBagBase::Load(IPropertyBag* bag, IErrorLog* log)
 {
-    if (!bag) return E_POINTER;
+    if (!bag)
+        return E_POINTER;
     ISorvaneA& control = automation();
     for (const BagProperty& property : bag_properties) {
         VARIANT value = boolean_variant();
-        if (FAILED(bag->Read(property.name, &value, log))) continue;
+        if (FAILED(bag->Read(property.name, &value, log)))
+            continue;
         const HRESULT converted = VariantChangeType(&value, &value, 0, VT_BOOL);
-        if (SUCCEEDED(converted)) (control.*property.write)(V_BOOL(&value));
+        if (SUCCEEDED(converted))
+            (control.*property.write)(V_BOOL(&value));
         VariantClear(&value);
-        if (FAILED(converted)) return converted;
+        if (FAILED(converted))
+            return converted;
     }
     set_clean();
     return S_OK;
@@ -57,15 +62,19 @@ HRESULT PropertyBagBase::Load(IPropertyBag* bag, IErrorLog* log)
 
 HRESULT PropertyBagBase::Save(IPropertyBag* bag, BOOL clear_dirty, BOOL)
 {
-    if (!bag) return E_POINTER;
+    if (!bag)
+        return E_POINTER;
     ISorvaneA& control = automation();
     for (const BagProperty& property : bag_properties) {
         VARIANT value = boolean_variant();
         HRESULT status = (control.*property.read)(&V_BOOL(&value));
-        if (SUCCEEDED(status)) status = bag->Write(property.name, &value);
-        if (FAILED(status)) return status;
+        if (SUCCEEDED(status))
+            status = bag->Write(property.name, &value);
+        if (FAILED(status))
+            return status;
     }
-    if (clear_dirty) set_clean();
+    if (clear_dirty)
+        set_clean();
     return S_OK;
 }
 

@@ -7,7 +7,8 @@ namespace {
 
 void check(LSTATUS status, const char* what)
 {
-    if (status != ERROR_SUCCESS) throw win32::OleError(HRESULT_FROM_WIN32(status), what);
+    if (status != ERROR_SUCCESS)
+        throw win32::OleError(HRESULT_FROM_WIN32(status), what);
 }
 
 } // namespace
@@ -30,7 +31,8 @@ void RegistryKey::set_string(const std::wstring& name, const std::wstring& value
 void delete_registry_key(HKEY root, const std::wstring& path)
 {
     const LSTATUS status = RegDeleteKeyW(root, path.c_str());
-    if (status != ERROR_FILE_NOT_FOUND) check(status, "A registry key cannot be deleted");
+    if (status != ERROR_FILE_NOT_FOUND)
+        check(status, "A registry key cannot be deleted");
 }
 
 } // namespace sorvanex

@@ -36,8 +36,8 @@ bool property_of(IDispatch* object, const std::wstring& name, VARIANT* value)
     if (FAILED(object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id)))
         return false;
     DISPPARAMS none{};
-    return SUCCEEDED(object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, value, nullptr,
-                                    nullptr));
+    return SUCCEEDED(
+        object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, value, nullptr, nullptr));
 }
 
 } // namespace
@@ -56,10 +56,12 @@ void ScriptTexts::add(const VARIANT& value, const char* what, bool top_level)
     if (type == (VT_BYREF | VT_VARIANT))
         return add(*V_VARIANTREF(&value), what, top_level);
     if (type & VT_ARRAY) {
-        if (!top_level) refuse(what); // no arrays of arrays
+        if (!top_level)
+            refuse(what); // no arrays of arrays
         return add_safe_array((type & VT_BYREF) ? *V_ARRAYREF(&value) : V_ARRAY(&value), type & VT_TYPEMASK, what);
     }
-    if (type == VT_EMPTY || type == VT_NULL) return;
+    if (type == VT_EMPTY || type == VT_NULL)
+        return;
     if (type == VT_BSTR) {
         texts_.emplace_back(win32::text_of(V_BSTR(&value)));
         return;
@@ -75,8 +77,10 @@ void ScriptTexts::add(const VARIANT& value, const char* what, bool top_level)
 
 void ScriptTexts::add_safe_array(SAFEARRAY* array, VARTYPE element_type, const char* what)
 {
-    if (!array) return;
-    if (SafeArrayGetDim(array) != 1 || (element_type != VT_VARIANT && element_type != VT_BSTR)) refuse(what);
+    if (!array)
+        return;
+    if (SafeArrayGetDim(array) != 1 || (element_type != VT_VARIANT && element_type != VT_BSTR))
+        refuse(what);
     LONG lowest = 0;
     LONG highest = -1;
     SafeArrayGetLBound(array, 1, &lowest);
@@ -91,7 +95,8 @@ void ScriptTexts::add_safe_array(SAFEARRAY* array, VARTYPE element_type, const c
             V_BSTR(element.get()) = nullptr;
             status = SafeArrayGetElement(array, &index, &V_BSTR(element.get()));
         }
-        if (FAILED(status)) throw win32::OleError(status, std::string("Could not read ") + what);
+        if (FAILED(status))
+            throw win32::OleError(status, std::string("Could not read ") + what);
         add(*element, what, false);
     }
 }
@@ -104,7 +109,8 @@ bool ScriptTexts::add_script_array(IDispatch* object, const char* what)
         return false;
     for (LONG index = 0; index < V_I4(length.get()); ++index) {
         OwnedVariant element;
-        if (!property_of(object, std::to_wstring(index), element.get())) refuse(what);
+        if (!property_of(object, std::to_wstring(index), element.get()))
+            refuse(what);
         add(*element, what, false);
     }
     return true;

@@ -20,7 +20,8 @@ std::span<ServedClass> served_classes()
 ClassFactory* class_factory(REFCLSID clsid)
 {
     for (ServedClass& served : served_classes())
-        if (served.clsid == clsid) return &served.factory;
+        if (served.clsid == clsid)
+            return &served.factory;
     return nullptr;
 }
 

@@ -27,9 +27,11 @@ ULONG TSorvaneA::Release() { return controlling_->Release(); }
 
 HRESULT TSorvaneA::InnerUnknown::QueryInterface(REFIID iid, void** result)
 {
-    if (!result) return E_POINTER;
+    if (!result)
+        return E_POINTER;
     *result = iid == IID_IUnknown ? this : owner_.interface_for(iid);
-    if (!*result) return E_NOINTERFACE;
+    if (!*result)
+        return E_NOINTERFACE;
     static_cast<IUnknown*>(*result)->AddRef();
     return S_OK;
 }
@@ -39,53 +41,77 @@ ULONG TSorvaneA::InnerUnknown::AddRef() { return ++owner_.references_; }
 ULONG TSorvaneA::InnerUnknown::Release()
 {
     const ULONG left = --owner_.references_;
-    if (left == 0) delete &owner_;
+    if (left == 0)
+        delete &owner_;
     return left;
 }
 
 void* TSorvaneA::interface_for(REFIID iid)
 {
-    if (iid == IID_ISorvaneA || iid == IID_IDispatch) return static_cast<ISorvaneA*>(this);
-    if (iid == IID_ISupportErrorInfo) return static_cast<ISupportErrorInfo*>(this);
-    if (iid == IID_IProvideClassInfo) return static_cast<IProvideClassInfo*>(this);
-    if (iid == IID_IOleObject) return static_cast<IOleObject*>(this);
-    if (iid == IID_IOleWindow || iid == IID_IOleInPlaceObject) return static_cast<IOleInPlaceObject*>(this);
-    if (iid == IID_IOleInPlaceActiveObject) return static_cast<IOleInPlaceActiveObject*>(this);
-    if (iid == IID_IOleControl) return static_cast<IOleControl*>(this);
-    if (iid == IID_IViewObject || iid == IID_IViewObject2) return static_cast<IViewObject2*>(this);
-    if (iid == IID_IDataObject) return static_cast<IDataObject*>(this);
-    if (iid == IID_IPersist || iid == IID_IPersistStreamInit) return static_cast<IPersistStreamInit*>(this);
-    if (iid == IID_IPersistStorage) return static_cast<IPersistStorage*>(this);
-    if (iid == IID_IPersistPropertyBag) return static_cast<IPersistPropertyBag*>(this);
-    if (iid == IID_IPerPropertyBrowsing) return static_cast<IPerPropertyBrowsing*>(this);
-    if (iid == IID_ISpecifyPropertyPages) return static_cast<ISpecifyPropertyPages*>(this);
-    if (iid == IID_IQuickActivate) return static_cast<IQuickActivate*>(this);
-    if (iid == IID_IObjectSafety) return static_cast<IObjectSafety*>(this);
-    if (iid == IID_IConnectionPointContainer) return static_cast<IConnectionPointContainer*>(this);
+    if (iid == IID_ISorvaneA || iid == IID_IDispatch)
+        return static_cast<ISorvaneA*>(this);
+    if (iid == IID_ISupportErrorInfo)
+        return static_cast<ISupportErrorInfo*>(this);
+    if (iid == IID_IProvideClassInfo)
+        return static_cast<IProvideClassInfo*>(this);
+    if (iid == IID_IOleObject)
+        return static_cast<IOleObject*>(this);
+    if (iid == IID_IOleWindow || iid == IID_IOleInPlaceObject)
+        return static_cast<IOleInPlaceObject*>(this);
+    if (iid == IID_IOleInPlaceActiveObject)
+        return static_cast<IOleInPlaceActiveObject*>(this);
+    if (iid == IID_IOleControl)
+        return static_cast<IOleControl*>(this);
+    if (iid == IID_IViewObject || iid == IID_IViewObject2)
+        return static_cast<IViewObject2*>(this);
+    if (iid == IID_IDataObject)
+        return static_cast<IDataObject*>(this);
+    if (iid == IID_IPersist || iid == IID_IPersistStreamInit)
+        return static_cast<IPersistStreamInit*>(this);
+    if (iid == IID_IPersistStorage)
+        return static_cast<IPersistStorage*>(this);
+    if (iid == IID_IPersistPropertyBag)
+        return static_cast<IPersistPropertyBag*>(this);
+    if (iid == IID_IPerPropertyBrowsing)
+        return static_cast<IPerPropertyBrowsing*>(this);
+    if (iid == IID_ISpecifyPropertyPages)
+        return static_cast<ISpecifyPropertyPages*>(this);
+    if (iid == IID_IQuickActivate)
+        return static_cast<IQuickActivate*>(this);
+    if (iid == IID_IObjectSafety)
+        return static_cast<IObjectSafety*>(this);
+    if (iid == IID_IConnectionPointContainer)
+        return static_cast<IConnectionPointContainer*>(this);
     return nullptr;
 }
 
 HRESULT TSorvaneA::EncryptString(BSTR Key, BSTR InString, BSTR* Value)
 {
-    return answer(Value, [&] { return win32::allocate_bstr(state_->component.EncryptString(win32::text_of(Key), win32::text_of(InString))); });
+    return answer(Value, [&] {
+        return win32::allocate_bstr(state_->component.EncryptString(win32::text_of(Key), win32::text_of(InString)));
+    });
 }
 
 HRESULT TSorvaneA::DecryptString(BSTR Key, BSTR InString, BSTR* Value)
 {
-    return answer(Value, [&] { return win32::allocate_bstr(state_->component.DecryptString(win32::text_of(Key), win32::text_of(InString))); });
+    return answer(Value, [&] {
+        return win32::allocate_bstr(state_->component.DecryptString(win32::text_of(Key), win32::text_of(InString)));
+    });
 }
 
 HRESULT TSorvaneA::EncryptFile(BSTR Key, BSTR InPath, BSTR OutPath, LONG* Value)
 {
     return answer(Value, [&] {
-        return LONG{encrypt_file(state_->component, win32::text_of(Key), win32::text_of(InPath), win32::text_of(OutPath))};
+        return LONG{
+            encrypt_file(state_->component, win32::text_of(Key), win32::text_of(InPath), win32::text_of(OutPath))};
     });
 }
 
 HRESULT TSorvaneA::DecryptFile(BSTR Key, BSTR InPath, BSTR OutPath, LONG* Value)
 {
     return answer(Value, [&] {
-        return LONG{decrypt_file(state_->component, win32::text_of(Key), win32::text_of(InPath), win32::text_of(OutPath))};
+        return LONG{
+            decrypt_file(state_->component, win32::text_of(Key), win32::text_of(InPath), win32::text_of(OutPath))};
     });
 }
 
@@ -96,7 +122,8 @@ HRESULT TSorvaneA::WipeFile(BSTR InPath, LONG* Value)
 
 HRESULT TSorvaneA::StringChecksum(BSTR InString, BSTR* Value)
 {
-    return answer(Value, [&] { return win32::allocate_bstr(state_->component.StringChecksum(win32::text_of(InString))); });
+    return answer(Value,
+                  [&] { return win32::allocate_bstr(state_->component.StringChecksum(win32::text_of(InString))); });
 }
 
 HRESULT TSorvaneA::FileChecksum(BSTR InPath, BSTR* Value)

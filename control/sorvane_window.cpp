@@ -12,10 +12,12 @@ bool middle_east_support() { return GetSystemMetrics(SM_MIDEASTENABLED) != 0; }
 } // namespace
 
 SorvaneWindow::SorvaneWindow()
-    : window_(CreateWindowExW(0, control_window_class(BaseWindow::procedure), L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
-                              icon_size, icon_size, parking_.window(), nullptr, module::handle(), this))
+    : window_(CreateWindowExW(0, control_window_class(BaseWindow::procedure), L"",
+                              WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, icon_size, icon_size, parking_.window(),
+                              nullptr, module::handle(), this))
 {
-    if (!window_) throw win32::OleError(HRESULT_FROM_WIN32(GetLastError()), "The control window cannot be created");
+    if (!window_)
+        throw win32::OleError(HRESULT_FROM_WIN32(GetLastError()), "The control window cannot be created");
 }
 
 void SorvaneWindow::show_in(HWND parent, const RECT& position)
@@ -25,10 +27,7 @@ void SorvaneWindow::show_in(HWND parent, const RECT& position)
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void SorvaneWindow::park()
-{
-    SetParent(window_.get(), parking_.window());
-}
+void SorvaneWindow::park() { SetParent(window_.get(), parking_.window()); }
 
 bool SorvaneWindow::enabled() const { return IsWindowEnabled(window_.get()) != FALSE; }
 
@@ -49,10 +48,7 @@ bool SorvaneWindow::right_to_left_scroll_bar() const
            (bidi_mode == BiDiMode::right_to_left || bidi_mode == BiDiMode::right_to_left_no_align);
 }
 
-long SorvaneWindow::draw_text_bidi_flags_reading_only() const
-{
-    return right_to_left_reading() ? DT_RTLREADING : 0;
-}
+long SorvaneWindow::draw_text_bidi_flags_reading_only() const { return right_to_left_reading() ? DT_RTLREADING : 0; }
 
 void SorvaneWindow::paint(HWND window) const
 {
@@ -66,13 +62,9 @@ void SorvaneWindow::paint(HWND window) const
 LRESULT SorvaneWindow::handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) const
 {
     switch (message) {
-    case WM_ERASEBKGND:
-        return 1; // the picture covers the whole window
-    case WM_PAINT:
-        paint(window);
-        return 0;
-    default:
-        return DefWindowProcW(window, message, wparam, lparam);
+    case WM_ERASEBKGND: return 1; // the picture covers the whole window
+    case WM_PAINT: paint(window); return 0;
+    default: return DefWindowProcW(window, message, wparam, lparam);
     }
 }
 

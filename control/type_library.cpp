@@ -41,7 +41,8 @@ CachedLibrary& cached_library(OwnLibrary which)
 std::wstring own_type_library_path(OwnLibrary which)
 {
     std::wstring path = module::path();
-    if (which != OwnLibrary::sorvane_x) path += L"\\" + std::to_wstring(static_cast<int>(which));
+    if (which != OwnLibrary::sorvane_x)
+        path += L"\\" + std::to_wstring(static_cast<int>(which));
     return path;
 }
 
@@ -49,7 +50,8 @@ win32::ComPtr<ITypeLib> load_own_type_library(OwnLibrary which)
 {
     win32::ComPtr<ITypeLib> library;
     const HRESULT status = LoadTypeLibEx(own_type_library_path(which).c_str(), REGKIND_NONE, library.put());
-    if (FAILED(status)) throw win32::OleError(status, "The type library of SorvaneX cannot be loaded");
+    if (FAILED(status))
+        throw win32::OleError(status, "The type library of SorvaneX cannot be loaded");
     return library;
 }
 
@@ -59,13 +61,15 @@ win32::ComPtr<ITypeInfo> own_type_info(REFGUID guid, OwnLibrary which)
     {
         CachedLibrary& cache = cached_library(which);
         const ExclusiveLock hold(cache.lock);
-        if (!cache.library) cache.library = load_own_type_library(which);
+        if (!cache.library)
+            cache.library = load_own_type_library(which);
         library = cache.library;
     }
 
     win32::ComPtr<ITypeInfo> info;
     const HRESULT status = library->GetTypeInfoOfGuid(guid, info.put());
-    if (FAILED(status)) throw win32::OleError(status, "The type library of SorvaneX lacks a type");
+    if (FAILED(status))
+        throw win32::OleError(status, "The type library of SorvaneX lacks a type");
     return info;
 }
 

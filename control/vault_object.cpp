@@ -45,7 +45,8 @@ std::wstring kdf_cost_range()
 
 win32::ComPtr<IUnknown> TVault::create(IUnknown* outer)
 {
-    if (outer) return {};
+    if (outer)
+        return {};
     return win32::ComPtr<IUnknown>::adopt(static_cast<IVault*>(new TVault()));
 }
 
@@ -55,7 +56,8 @@ HRESULT TVault::failure_for(std::int32_t code) { return MAKE_HRESULT(SEVERITY_ER
 
 HRESULT TVault::QueryInterface(REFIID iid, void** result)
 {
-    if (!result) return E_POINTER;
+    if (!result)
+        return E_POINTER;
     if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IVault)
         *result = static_cast<IVault*>(this);
     else if (iid == IID_ISupportErrorInfo)
@@ -64,7 +66,8 @@ HRESULT TVault::QueryInterface(REFIID iid, void** result)
         *result = static_cast<IProvideClassInfo*>(this);
     else
         *result = nullptr;
-    if (!*result) return E_NOINTERFACE;
+    if (!*result)
+        return E_NOINTERFACE;
     AddRef();
     return S_OK;
 }
@@ -74,14 +77,16 @@ ULONG TVault::AddRef() { return ++references_; }
 ULONG TVault::Release()
 {
     const ULONG left = --references_;
-    if (left == 0) delete this;
+    if (left == 0)
+        delete this;
     return left;
 }
 
-template <class Crypt>
+template<class Crypt>
 HRESULT TVault::string_result(BSTR* out, sorvane::FileOperation operation, Describe describe, Crypt&& crypt)
 {
-    if (!out) return E_POINTER;
+    if (!out)
+        return E_POINTER;
     *out = nullptr;
     return guarded(vault_errors(), [&] {
         std::u16string text;

@@ -52,7 +52,7 @@ private:
     // A string member: runs `crypt`, which returns a result code, and turns a failure
     // into an automation error described by `describe`.
     using Describe = std::wstring (*)(sorvane::FileOperation, std::int32_t);
-    template <class Crypt>
+    template<class Crypt>
     HRESULT string_result(BSTR* out, sorvane::FileOperation operation, Describe describe, Crypt&& crypt);
 
     module::Hold hold_;

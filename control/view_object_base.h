@@ -10,7 +10,8 @@ class ViewObjectBase : public IViewObject2 {
 public:
     HRESULT STDMETHODCALLTYPE Draw(DWORD aspect, LONG index, void* aspect_info, DVTARGETDEVICE* device,
                                    HDC target_device, HDC draw, LPCRECTL bounds, LPCRECTL metafile_bounds,
-                                   BOOL(STDMETHODCALLTYPE* keep_going)(ULONG_PTR), ULONG_PTR keep_going_argument) override;
+                                   BOOL(STDMETHODCALLTYPE* keep_going)(ULONG_PTR),
+                                   ULONG_PTR keep_going_argument) override;
     HRESULT STDMETHODCALLTYPE GetColorSet(DWORD aspect, LONG index, void* aspect_info, DVTARGETDEVICE* device,
                                           HDC target_device, LOGPALETTE** colours) override;
     HRESULT STDMETHODCALLTYPE Freeze(DWORD aspect, LONG index, void* aspect_info, DWORD* freeze) override;

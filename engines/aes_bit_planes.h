@@ -31,14 +31,14 @@ struct Form64 {
     static constexpr unsigned half_of(unsigned, unsigned column) { return column >> 1; }
 };
 
-template <typename Form>
+template<typename Form>
 constexpr unsigned bit_position(unsigned block, unsigned row, unsigned column)
 {
     return Form::word_of(block, column) + 8 * row + 32 * Form::half_of(block, column);
 }
 
 // A permutation of bit positions as a few masked shifts: one per distinct distance.
-template <typename Word>
+template<typename Word>
 struct Permutation {
     struct Move {
         Word mask = 0;
@@ -54,7 +54,7 @@ struct Cell {
 };
 
 // The permutation that carries the byte in each cell to destination(cell), in every block.
-template <typename Form, typename Destination>
+template<typename Form, typename Destination>
 constexpr Permutation<typename Form::Word> make_permutation(Destination destination)
 {
     using Word = typename Form::Word;
@@ -64,7 +64,8 @@ constexpr Permutation<typename Form::Word> make_permutation(Destination destinat
             for (unsigned column = 0; column < 4; ++column) {
                 const unsigned from = bit_position<Form>(block, row, column);
                 const Cell to = destination(Cell{row, column});
-                const int shift = static_cast<int>(bit_position<Form>(block, to.row, to.column)) - static_cast<int>(from);
+                const int shift =
+                    static_cast<int>(bit_position<Form>(block, to.row, to.column)) - static_cast<int>(from);
                 std::size_t m = 0;
                 while (m < permutation.count && permutation.moves[m].shift != shift)
                     ++m;
@@ -75,32 +76,34 @@ constexpr Permutation<typename Form::Word> make_permutation(Destination destinat
     return permutation;
 }
 
-template <const auto& P, typename Word>
+template<const auto& P, typename Word>
 inline Word permute(Word x)
 {
     const auto moved = [x](const auto& move) -> Word {
         return move.shift >= 0 ? (x & move.mask) << move.shift : (x & move.mask) >> -move.shift;
     };
-    return [&]<std::size_t... M>(std::index_sequence<M...>) {
-        return (Word{0} | ... | moved(P.moves[M]));
-    }(std::make_index_sequence<P.count>{});
+    return [&]<std::size_t... M>(std::index_sequence<M...>) { return (Word{0} | ... | moved(P.moves[M])); }
+    (std::make_index_sequence<P.count>{});
 }
 
-template <typename Form>
+template<typename Form>
 struct Layout {
     // ShiftRows moves row r left by r columns; the inverse moves it back.
-    static constexpr auto shift_rows =
-        make_permutation<Form>([](Cell c) { return Cell{c.row, (c.column + 4 - c.row) % 4}; });
-    static constexpr auto inverse_shift_rows =
-        make_permutation<Form>([](Cell c) { return Cell{c.row, (c.column + c.row) % 4}; });
+    static constexpr auto shift_rows = make_permutation<Form>([](Cell c) {
+        return Cell{c.row, (c.column + 4 - c.row) % 4};
+    });
+    static constexpr auto inverse_shift_rows = make_permutation<Form>([](Cell c) {
+        return Cell{c.row, (c.column + c.row) % 4};
+    });
     // Brings row r+1 (mod 4) of each column into row r, and row r+2 into row r.
     static constexpr auto next_row = make_permutation<Form>([](Cell c) { return Cell{(c.row + 3) % 4, c.column}; });
-    static constexpr auto row_after_next =
-        make_permutation<Form>([](Cell c) { return Cell{(c.row + 2) % 4, c.column}; });
+    static constexpr auto row_after_next = make_permutation<Form>([](Cell c) {
+        return Cell{(c.row + 2) % 4, c.column};
+    });
 };
 
 // Exchanges the bits of `high` under `mask` with the bits of `low` under mask << shift.
-template <typename Word>
+template<typename Word>
 inline void swap_move(Word& low, Word& high, Word mask, int shift)
 {
     const Word t = ((low >> shift) ^ high) & mask;
@@ -110,7 +113,7 @@ inline void swap_move(Word& low, Word& high, Word mask, int shift)
 
 // Transposes the 8x8 bit matrix at each byte position across the eight words: bit k
 // of byte b of word j trades places with bit j of byte b of word k. Its own inverse.
-template <typename Word>
+template<typename Word>
 inline void transpose(Word (&w)[8])
 {
     constexpr Word odd_bits = ~Word{0} / 3, odd_pairs = ~Word{0} / 5, low_nibbles = ~Word{0} / 17;

@@ -38,7 +38,7 @@ inline void xor_bytes(std::uint8_t* out, const std::uint8_t* a, const std::uint8
     }
 }
 
-template <typename Form>
+template<typename Form>
 class Cipher {
 public:
     using Word = typename Form::Word;
@@ -67,8 +67,9 @@ public:
         transpose(q);
         for (unsigned block = 0; block < count; ++block)
             for (unsigned column = 0; column < 4; ++column)
-                store_le32(out + 16 * block + 4 * column,
-                           static_cast<std::uint32_t>(q[Form::word_of(block, column)] >> 32 * Form::half_of(block, column)));
+                store_le32(
+                    out + 16 * block + 4 * column,
+                    static_cast<std::uint32_t>(q[Form::word_of(block, column)] >> 32 * Form::half_of(block, column)));
     }
 
     // FIPS-197 section 5.1.
@@ -103,13 +104,14 @@ public:
     }
 
 private:
-    template <typename ColumnWord>
+    template<typename ColumnWord>
     static void to_planes(Planes& q, ColumnWord column_word)
     {
         std::fill(q, q + 8, Word{0});
         for (unsigned block = 0; block < Form::blocks; ++block)
             for (unsigned column = 0; column < 4; ++column)
-                q[Form::word_of(block, column)] |= Word{column_word(block, column)} << 32 * Form::half_of(block, column);
+                q[Form::word_of(block, column)] |= Word{column_word(block, column)}
+                                                   << 32 * Form::half_of(block, column);
         transpose(q);
     }
 
@@ -119,7 +121,7 @@ private:
             q[i] ^= keys_[round][i];
     }
 
-    template <const auto& P>
+    template<const auto& P>
     static void permute_all(Planes& q)
     {
         for (int i = 0; i < 8; ++i)
@@ -175,7 +177,7 @@ private:
     unsigned rounds_;
 };
 
-template <typename Form>
+template<typename Form>
 void encrypt_blocks(const RoundKeys& keys, unsigned rounds, const std::uint8_t* in, std::uint8_t* out,
                     std::size_t blocks)
 {
@@ -189,13 +191,13 @@ void encrypt_blocks(const RoundKeys& keys, unsigned rounds, const std::uint8_t* 
     }
 }
 
-template <typename Form>
+template<typename Form>
 void encrypt_block(const RoundKeys& keys, unsigned rounds, const std::uint8_t in[16], std::uint8_t out[16])
 {
     encrypt_blocks<Form>(keys, rounds, in, out, 1);
 }
 
-template <typename Form>
+template<typename Form>
 void decrypt_block(const RoundKeys& keys, unsigned rounds, const std::uint8_t in[16], std::uint8_t out[16])
 {
     const Cipher<Form> cipher(keys, rounds);
@@ -206,7 +208,7 @@ void decrypt_block(const RoundKeys& keys, unsigned rounds, const std::uint8_t in
 }
 
 // A chain: one block at a time, in the first lane.
-template <typename Form>
+template<typename Form>
 void cbc_encrypt(const RoundKeys& keys, unsigned rounds, std::uint8_t chain[16], const std::uint8_t* in,
                  std::uint8_t* out, std::size_t blocks)
 {
@@ -223,7 +225,7 @@ void cbc_encrypt(const RoundKeys& keys, unsigned rounds, std::uint8_t chain[16],
 
 // Blocks decrypt independently, Form::blocks at a time. Each batch's ciphertext is
 // kept aside first, since `out` may be `in`.
-template <typename Form>
+template<typename Form>
 void cbc_decrypt(const RoundKeys& keys, unsigned rounds, std::uint8_t chain[16], const std::uint8_t* in,
                  std::uint8_t* out, std::size_t blocks)
 {
@@ -243,7 +245,7 @@ void cbc_decrypt(const RoundKeys& keys, unsigned rounds, std::uint8_t chain[16],
     secure_zero(decrypted, sizeof decrypted);
 }
 
-template <typename Form>
+template<typename Form>
 inline constexpr Kernels kernels{encrypt_block<Form>, decrypt_block<Form>, cbc_encrypt<Form>, cbc_decrypt<Form>,
                                  encrypt_blocks<Form>};
 

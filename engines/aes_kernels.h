@@ -14,10 +14,10 @@ struct Kernels {
     void (*decrypt_block)(const RoundKeys& keys, unsigned rounds, const std::uint8_t in[16], std::uint8_t out[16]);
     // Whole-block CBC over `blocks` blocks; `chain` carries in and out. In and out are
     // the same buffer or do not overlap.
-    void (*cbc_encrypt)(const RoundKeys& keys, unsigned rounds, std::uint8_t chain[16],
-                        const std::uint8_t* in, std::uint8_t* out, std::size_t blocks);
-    void (*cbc_decrypt)(const RoundKeys& keys, unsigned rounds, std::uint8_t chain[16],
-                        const std::uint8_t* in, std::uint8_t* out, std::size_t blocks);
+    void (*cbc_encrypt)(const RoundKeys& keys, unsigned rounds, std::uint8_t chain[16], const std::uint8_t* in,
+                        std::uint8_t* out, std::size_t blocks);
+    void (*cbc_decrypt)(const RoundKeys& keys, unsigned rounds, std::uint8_t chain[16], const std::uint8_t* in,
+                        std::uint8_t* out, std::size_t blocks);
     // Encrypts `blocks` independent blocks (counter mode's keystream), so that kernels
     // that work on several blocks at once can. In and out as for CBC.
     void (*encrypt_blocks)(const RoundKeys& keys, unsigned rounds, const std::uint8_t* in, std::uint8_t* out,

@@ -14,7 +14,7 @@ using ni::load_block;
 using ni::Schedule;
 using ni::store_block;
 
-template <unsigned Rounds>
+template<unsigned Rounds>
 SORVANE_TARGET_AESNI inline __m128i decrypt(const Schedule<Rounds>& s, __m128i block)
 {
     __m128i x = _mm_xor_si128(block, s.key[Rounds]);
@@ -28,9 +28,9 @@ SORVANE_TARGET_AESNI inline __m128i decrypt(const Schedule<Rounds>& s, __m128i b
 // is the latency along the chain. The next block's plaintext and key 0 are folded into
 // the last round key, which leaves no XOR between the AES instructions of two blocks;
 // the ciphertext is recovered off the chain by removing the same value again.
-template <unsigned Rounds>
+template<unsigned Rounds>
 SORVANE_TARGET_AESNI void cbc_encrypt_n(const RoundKeys& keys, std::uint8_t chain[16], const std::uint8_t* in,
-                                 std::uint8_t* out, std::size_t blocks)
+                                        std::uint8_t* out, std::size_t blocks)
 {
     if (blocks == 0)
         return;
@@ -54,9 +54,9 @@ SORVANE_TARGET_AESNI void cbc_encrypt_n(const RoundKeys& keys, std::uint8_t chai
 // CBC decryption has no chain dependency between blocks, so eight run interleaved to
 // hide the latency of the AES instructions. All eight inputs are loaded before any
 // output is stored, which keeps in-place operation correct.
-template <unsigned Rounds>
+template<unsigned Rounds>
 SORVANE_TARGET_AESNI void cbc_decrypt_n(const RoundKeys& keys, std::uint8_t chain[16], const std::uint8_t* in,
-                                 std::uint8_t* out, std::size_t blocks)
+                                        std::uint8_t* out, std::size_t blocks)
 {
     constexpr std::size_t lanes = 8;
     const Schedule<Rounds> s(keys);
@@ -91,7 +91,7 @@ SORVANE_TARGET_AESNI void cbc_decrypt_n(const RoundKeys& keys, std::uint8_t chai
 }
 
 // Independent blocks, eight interleaved as in CBC decryption.
-template <unsigned Rounds>
+template<unsigned Rounds>
 SORVANE_TARGET_AESNI void encrypt_blocks_n(const RoundKeys& keys, const std::uint8_t* in, std::uint8_t* out,
                                            std::size_t blocks)
 {
@@ -116,7 +116,7 @@ SORVANE_TARGET_AESNI void encrypt_blocks_n(const RoundKeys& keys, const std::uin
         store_block(out + 16 * b, encrypt(s, _mm_xor_si128(load_block(in + 16 * b), s.key[0])));
 }
 
-template <unsigned Rounds>
+template<unsigned Rounds>
 SORVANE_TARGET_AESNI void encrypt_block_n(const RoundKeys& keys, const std::uint8_t in[16], std::uint8_t out[16])
 {
     const Schedule<Rounds> s(keys);
@@ -124,25 +124,57 @@ SORVANE_TARGET_AESNI void encrypt_block_n(const RoundKeys& keys, const std::uint
     store_block(out, encrypt(s, x));
 }
 
-template <unsigned Rounds>
+template<unsigned Rounds>
 SORVANE_TARGET_AESNI void decrypt_block_n(const RoundKeys& keys, const std::uint8_t in[16], std::uint8_t out[16])
 {
     const Schedule<Rounds> s(keys);
     store_block(out, decrypt(s, load_block(in)));
 }
 
-template <unsigned R> struct EncryptBlock { static void run(const RoundKeys* k, const std::uint8_t* i, std::uint8_t* o) { encrypt_block_n<R>(*k, i, o); } };
-template <unsigned R> struct DecryptBlock { static void run(const RoundKeys* k, const std::uint8_t* i, std::uint8_t* o) { decrypt_block_n<R>(*k, i, o); } };
-template <unsigned R> struct CbcEncrypt { static void run(const RoundKeys* k, std::uint8_t* c, const std::uint8_t* i, std::uint8_t* o, std::size_t n) { cbc_encrypt_n<R>(*k, c, i, o, n); } };
-template <unsigned R> struct CbcDecrypt { static void run(const RoundKeys* k, std::uint8_t* c, const std::uint8_t* i, std::uint8_t* o, std::size_t n) { cbc_decrypt_n<R>(*k, c, i, o, n); } };
-template <unsigned R> struct EncryptBlocks { static void run(const RoundKeys* k, const std::uint8_t* i, std::uint8_t* o, std::size_t n) { encrypt_blocks_n<R>(*k, i, o, n); } };
+template<unsigned R>
+struct EncryptBlock {
+    static void run(const RoundKeys* k, const std::uint8_t* i, std::uint8_t* o) { encrypt_block_n<R>(*k, i, o); }
+};
+template<unsigned R>
+struct DecryptBlock {
+    static void run(const RoundKeys* k, const std::uint8_t* i, std::uint8_t* o) { decrypt_block_n<R>(*k, i, o); }
+};
+template<unsigned R>
+struct CbcEncrypt {
+    static void run(const RoundKeys* k, std::uint8_t* c, const std::uint8_t* i, std::uint8_t* o, std::size_t n)
+    {
+        cbc_encrypt_n<R>(*k, c, i, o, n);
+    }
+};
+template<unsigned R>
+struct CbcDecrypt {
+    static void run(const RoundKeys* k, std::uint8_t* c, const std::uint8_t* i, std::uint8_t* o, std::size_t n)
+    {
+        cbc_decrypt_n<R>(*k, c, i, o, n);
+    }
+};
+template<unsigned R>
+struct EncryptBlocks {
+    static void run(const RoundKeys* k, const std::uint8_t* i, std::uint8_t* o, std::size_t n)
+    {
+        encrypt_blocks_n<R>(*k, i, o, n);
+    }
+};
 
 const Kernels kernels{
-    [](const RoundKeys& k, unsigned r, const std::uint8_t in[16], std::uint8_t out[16]) { by_rounds<EncryptBlock>(r, &k, in, out); },
-    [](const RoundKeys& k, unsigned r, const std::uint8_t in[16], std::uint8_t out[16]) { by_rounds<DecryptBlock>(r, &k, in, out); },
-    [](const RoundKeys& k, unsigned r, std::uint8_t chain[16], const std::uint8_t* in, std::uint8_t* out, std::size_t n) { by_rounds<CbcEncrypt>(r, &k, chain, in, out, n); },
-    [](const RoundKeys& k, unsigned r, std::uint8_t chain[16], const std::uint8_t* in, std::uint8_t* out, std::size_t n) { by_rounds<CbcDecrypt>(r, &k, chain, in, out, n); },
-    [](const RoundKeys& k, unsigned r, const std::uint8_t* in, std::uint8_t* out, std::size_t n) { by_rounds<EncryptBlocks>(r, &k, in, out, n); },
+    [](const RoundKeys& k, unsigned r, const std::uint8_t in[16], std::uint8_t out[16]) {
+        by_rounds<EncryptBlock>(r, &k, in, out);
+    },
+    [](const RoundKeys& k, unsigned r, const std::uint8_t in[16], std::uint8_t out[16]) {
+        by_rounds<DecryptBlock>(r, &k, in, out);
+    },
+    [](const RoundKeys& k, unsigned r, std::uint8_t chain[16], const std::uint8_t* in, std::uint8_t* out,
+       std::size_t n) { by_rounds<CbcEncrypt>(r, &k, chain, in, out, n); },
+    [](const RoundKeys& k, unsigned r, std::uint8_t chain[16], const std::uint8_t* in, std::uint8_t* out,
+       std::size_t n) { by_rounds<CbcDecrypt>(r, &k, chain, in, out, n); },
+    [](const RoundKeys& k, unsigned r, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
+        by_rounds<EncryptBlocks>(r, &k, in, out, n);
+    },
 };
 
 // AESKEYGENASSIST's lowest word is SubWord of its input's second word.
@@ -172,6 +204,6 @@ const KeySteps* const aesni_key_steps = &key_steps;
 namespace sorvane::aes {
 const Kernels* const aesni_kernels = nullptr;
 const KeySteps* const aesni_key_steps = nullptr;
-}
+} // namespace sorvane::aes
 
 #endif

@@ -15,7 +15,7 @@ SORVANE_TARGET_AESNI inline void store_block(std::uint8_t* p, __m128i block)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), block);
 }
 
-template <unsigned Rounds>
+template<unsigned Rounds>
 struct Schedule {
     __m128i key[Rounds + 1];
 
@@ -27,7 +27,7 @@ struct Schedule {
     }
 };
 
-template <unsigned Rounds>
+template<unsigned Rounds>
 SORVANE_TARGET_AESNI inline __m128i encrypt(const Schedule<Rounds>& s, __m128i block_xored_with_key0)
 {
     __m128i x = block_xored_with_key0;
@@ -38,7 +38,7 @@ SORVANE_TARGET_AESNI inline __m128i encrypt(const Schedule<Rounds>& s, __m128i b
 }
 
 // The round count is 10, 12 or 14; each gets a fully unrolled instance of Op<Rounds>.
-template <template <unsigned> class Op, typename... Args>
+template<template<unsigned> class Op, typename... Args>
 void by_rounds(unsigned rounds, Args... args)
 {
     switch (rounds) {

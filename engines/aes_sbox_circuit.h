@@ -10,10 +10,10 @@
 
 namespace sorvane::aes {
 
-template <typename Word>
+template<typename Word>
 using BitPlanes = Word[8];
 
-template <typename Word>
+template<typename Word>
 void sub_bytes_circuit(BitPlanes<Word>& q)
 {
     const Word U0 = q[7], U1 = q[6], U2 = q[5], U3 = q[4], U4 = q[3], U5 = q[2], U6 = q[1], U7 = q[0];
@@ -62,7 +62,7 @@ void sub_bytes_circuit(BitPlanes<Word>& q)
 
 // The inverse of the affine map (FIPS-197 section 5.3.2): bit i becomes
 // b[i+2] ^ b[i+5] ^ b[i+7] ^ (bit i of 0x05).
-template <typename Word>
+template<typename Word>
 void inverse_affine(BitPlanes<Word>& q)
 {
     Word b[8];
@@ -76,7 +76,7 @@ void inverse_affine(BitPlanes<Word>& q)
 
 // InvSubBytes: with S = affine(inverse(x)), inverse(y) = inverse_affine(S(y)), so
 // S^-1(x) = inverse(inverse_affine(x)) = inverse_affine(S(inverse_affine(x))).
-template <typename Word>
+template<typename Word>
 void inverse_sub_bytes_circuit(BitPlanes<Word>& q)
 {
     inverse_affine(q);

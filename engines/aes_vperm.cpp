@@ -15,7 +15,10 @@ namespace {
 using namespace vperm;
 
 SORVANE_TARGET_SSSE3 inline __m128i load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
-SORVANE_TARGET_SSSE3 inline void store(std::uint8_t* p, __m128i x) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), x); }
+SORVANE_TARGET_SSSE3 inline void store(std::uint8_t* p, __m128i x)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), x);
+}
 SORVANE_TARGET_SSSE3 inline __m128i lookup(const Table& t, __m128i index)
 {
     return _mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(t.bytes.data())), index);
@@ -67,7 +70,8 @@ SORVANE_TARGET_SSSE3 Schedule encryption_schedule(const RoundKeys& keys, unsigne
     s.first = load(keys[0]);
     const __m128i constant = _mm_set1_epi8(static_cast<char>(encryption::stored_sbox_constant));
     for (unsigned r = 1; r < rounds; ++r)
-        s.middle[r - 1] = permute(encryption_layouts[r % 4].key, apply(encryption::to_stored, load(keys[r])) ^ constant);
+        s.middle[r - 1] =
+            permute(encryption_layouts[r % 4].key, apply(encryption::to_stored, load(keys[r])) ^ constant);
     s.last = load(keys[rounds]) ^ _mm_set1_epi8(static_cast<char>(encryption::sbox_constant));
     return s;
 }
@@ -89,7 +93,7 @@ SORVANE_TARGET_SSSE3 Schedule decryption_schedule(const RoundKeys& keys, unsigne
 
 // Runs `Lanes` independent blocks side by side, so that one block's look-ups fill the
 // other's latency.
-template <std::size_t Lanes>
+template<std::size_t Lanes>
 SORVANE_TARGET_SSSE3 inline void encrypt(const Schedule& s, __m128i (&x)[Lanes])
 {
     for (std::size_t l = 0; l < Lanes; ++l)
@@ -113,7 +117,7 @@ SORVANE_TARGET_SSSE3 inline void encrypt(const Schedule& s, __m128i (&x)[Lanes])
         x[l] = permute(layout.output, lookup(encryption::last_sbox, invert(x[l]))) ^ s.last;
 }
 
-template <std::size_t Lanes>
+template<std::size_t Lanes>
 SORVANE_TARGET_SSSE3 inline void decrypt(const Schedule& s, __m128i (&x)[Lanes])
 {
     const __m128i bias = _mm_set1_epi8(static_cast<char>(decryption::bias));

@@ -33,7 +33,8 @@ constexpr std::array<Layout, 4> layouts(int direction)
     std::array<Layout, 4> all{};
     for (int rounds = 0; rounds < 4; ++rounds) {
         const int skew = direction * rounds;
-        all[rounds] = {gather(1, -skew, 0), gather(2, -2 * skew, 0), gather(3, -3 * skew, 0), gather(0, 0, skew), gather(0, 0, -skew)};
+        all[rounds] = {gather(1, -skew, 0), gather(2, -2 * skew, 0), gather(3, -3 * skew, 0), gather(0, 0, skew),
+                       gather(0, 0, -skew)};
     }
     return all;
 }

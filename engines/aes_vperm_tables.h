@@ -40,9 +40,9 @@ constexpr Byte mul(unsigned a, unsigned b, unsigned modulus, unsigned bits)
     return static_cast<Byte>(product);
 }
 constexpr Byte mul256(unsigned a, unsigned b) { return mul(a, b, 0x11B, 8); } // the AES field
-constexpr Byte mul16(unsigned a, unsigned b) { return mul(a, b, 0x13, 4); }   // F
+constexpr Byte mul16(unsigned a, unsigned b) { return mul(a, b, 0x13, 4); } // F
 
-template <Byte (*Mul)(unsigned, unsigned)>
+template<Byte (*Mul)(unsigned, unsigned)>
 constexpr Byte inverse(unsigned x, unsigned size)
 {
     for (unsigned y = 1; y < size; ++y)
@@ -64,7 +64,7 @@ constexpr Byte affine(unsigned x)
 constexpr Byte sbox(unsigned x) { return affine(inverse256(x)) ^ 0x63; }
 
 // Inverts a bijection on bytes given as a function.
-template <typename Map>
+template<typename Map>
 constexpr std::array<Byte, 256> invert(Map map)
 {
     std::array<Byte, 256> inverse{};
@@ -133,7 +133,7 @@ constexpr Byte inverse_part_io(unsigned n)
 }
 constexpr Byte inverse_part_jo(unsigned n) { return from_tower(mul16(inverse16(c), inverse16(n)), 0); }
 
-template <typename Map>
+template<typename Map>
 constexpr Table table(Map map)
 {
     Table t{};
@@ -156,7 +156,7 @@ inline constexpr Table c_over_nibble =
 struct SplitMap {
     Table low, high;
 };
-template <typename Map>
+template<typename Map>
 constexpr SplitMap split_map(Map map)
 {
     return {derive::table([=](unsigned n) { return map(n); }), derive::table([=](unsigned n) { return map(n << 4); })};
@@ -166,7 +166,7 @@ constexpr SplitMap split_map(Map map)
 struct OutputMap {
     Table io, jo;
 };
-template <typename Map>
+template<typename Map>
 constexpr OutputMap output_map(Map map)
 {
     return {derive::table([=](unsigned n) { return map(derive::inverse_part_io(n)); }),
@@ -178,9 +178,10 @@ namespace encryption {
 inline constexpr SplitMap to_stored = split_map(derive::to_stored);
 // The S-box without its constant, times the MixColumns factors 1, 2 and 3, in the
 // stored basis; the last round's S-box in the AES basis.
-template <unsigned Factor>
-inline constexpr OutputMap sbox_times =
-    output_map([](unsigned x) { return derive::to_stored(derive::mul256(Factor, derive::affine(x))); });
+template<unsigned Factor>
+inline constexpr OutputMap sbox_times = output_map([](unsigned x) {
+    return derive::to_stored(derive::mul256(Factor, derive::affine(x)));
+});
 inline constexpr OutputMap sbox = sbox_times<1>;
 inline constexpr OutputMap last_sbox = output_map(derive::affine);
 inline constexpr std::uint8_t sbox_constant = 0x63;
@@ -195,7 +196,7 @@ constexpr std::uint8_t stored(unsigned y) { return derive::to_stored(derive::inv
 inline constexpr SplitMap to_stored = split_map(stored);
 inline constexpr std::uint8_t bias = stored(0x63);
 // x^-1 times each InvMixColumns coefficient, in the stored basis; in the AES basis last.
-template <unsigned Coefficient>
+template<unsigned Coefficient>
 inline constexpr OutputMap times = output_map([](unsigned x) { return stored(derive::mul256(Coefficient, x)); });
 inline constexpr OutputMap last_inverse = output_map([](unsigned x) { return x; });
 } // namespace decryption

@@ -146,7 +146,8 @@ std::optional<Decoded> decode(std::string_view text, std::size_t max_length)
     const std::size_t data_length = text.size() - separator - 1;
     decoded.groups.resize(data_length);
     for (std::size_t i = 0; i < data_length; ++i) {
-        decoded.groups[i] = static_cast<std::uint8_t>(group_of(static_cast<std::uint8_t>(lower[separator + 1 + i]), valid));
+        decoded.groups[i] =
+            static_cast<std::uint8_t>(group_of(static_cast<std::uint8_t>(lower[separator + 1 + i]), valid));
         checksum.add(decoded.groups[i]);
     }
     if (!valid || checksum.value() != 1)

@@ -20,7 +20,7 @@ constexpr std::size_t standard_max_length = 90;
 constexpr std::size_t no_length_limit = std::numeric_limits<std::size_t>::max();
 
 struct Decoded {
-    std::string hrp;                  // in lower case
+    std::string hrp; // in lower case
     std::vector<std::uint8_t> groups; // 5-bit values, without the checksum
 };
 

@@ -48,8 +48,7 @@ KernelSet active_kernel_set() noexcept
         if (vector_available())
             return KernelSet::sse2;
         [[fallthrough]];
-    case CryptoPath::portable:
-        break;
+    case CryptoPath::portable: break;
     }
     return KernelSet::portable;
 }
@@ -59,12 +58,9 @@ KernelSet active_kernel_set() noexcept
 XorBlocksFn active_xor_blocks() noexcept
 {
     switch (active_kernel_set()) {
-    case KernelSet::avx2:
-        return xor_blocks_avx2;
-    case KernelSet::sse2:
-        return xor_blocks_sse2;
-    case KernelSet::portable:
-        break;
+    case KernelSet::avx2: return xor_blocks_avx2;
+    case KernelSet::sse2: return xor_blocks_sse2;
+    case KernelSet::portable: break;
     }
     return xor_blocks_portable;
 }
@@ -72,12 +68,9 @@ XorBlocksFn active_xor_blocks() noexcept
 const FusedKernel* active_fused_kernel() noexcept
 {
     switch (active_kernel_set()) {
-    case KernelSet::avx2:
-        return fused_avx2;
-    case KernelSet::sse2:
-        return fused_sse2;
-    case KernelSet::portable:
-        break;
+    case KernelSet::avx2: return fused_avx2;
+    case KernelSet::sse2: return fused_sse2;
+    case KernelSet::portable: break;
     }
     return nullptr;
 }

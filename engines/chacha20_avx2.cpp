@@ -24,15 +24,15 @@ namespace {
 struct VectorOps {
     SORVANE_TARGET_AVX2 static __m256i add(__m256i a, __m256i b) { return _mm256_add_epi32(a, b); }
     SORVANE_TARGET_AVX2 static __m256i xor_(__m256i a, __m256i b) { return _mm256_xor_si256(a, b); }
-    template <int bits>
+    template<int bits>
     SORVANE_TARGET_AVX2 static __m256i rotl(__m256i x)
     {
         if constexpr (bits == 16)
-            return _mm256_shuffle_epi8(x, _mm256_set_epi8(13, 12, 15, 14, 9, 8, 11, 10, 5, 4, 7, 6, 1, 0, 3, 2, 13, 12, 15,
-                                                          14, 9, 8, 11, 10, 5, 4, 7, 6, 1, 0, 3, 2));
+            return _mm256_shuffle_epi8(x, _mm256_set_epi8(13, 12, 15, 14, 9, 8, 11, 10, 5, 4, 7, 6, 1, 0, 3, 2, 13, 12,
+                                                          15, 14, 9, 8, 11, 10, 5, 4, 7, 6, 1, 0, 3, 2));
         else if constexpr (bits == 8)
-            return _mm256_shuffle_epi8(x, _mm256_set_epi8(14, 13, 12, 15, 10, 9, 8, 11, 6, 5, 4, 7, 2, 1, 0, 3, 14, 13, 12,
-                                                          15, 10, 9, 8, 11, 6, 5, 4, 7, 2, 1, 0, 3));
+            return _mm256_shuffle_epi8(x, _mm256_set_epi8(14, 13, 12, 15, 10, 9, 8, 11, 6, 5, 4, 7, 2, 1, 0, 3, 14, 13,
+                                                          12, 15, 10, 9, 8, 11, 6, 5, 4, 7, 2, 1, 0, 3));
         else
             return _mm256_or_si256(_mm256_slli_epi32(x, bits), _mm256_srli_epi32(x, 32 - bits));
     }
@@ -45,9 +45,9 @@ SORVANE_TARGET_AVX2 inline void xor_32_bytes(const std::uint8_t* in, std::uint8_
 }
 
 // With `absorbing`, `mac` takes the group's MAC blocks from `absorb` during the rounds.
-template <bool absorbing>
+template<bool absorbing>
 SORVANE_TARGET_AVX2 void xor_eight_blocks(const std::uint32_t state[16], const std::uint8_t* in, std::uint8_t* out,
-                                      poly1305::Core* mac = nullptr, const std::uint8_t* absorb = nullptr)
+                                          poly1305::Core* mac = nullptr, const std::uint8_t* absorb = nullptr)
 {
     __m256i x[16], initial[16];
     for (int i = 0; i < 16; ++i)
@@ -86,7 +86,8 @@ SORVANE_TARGET_AVX2 void xor_eight_blocks(const std::uint32_t state[16], const s
     }
 }
 
-SORVANE_TARGET_AVX2 void xor_blocks(std::uint32_t state[16], const std::uint8_t* in, std::uint8_t* out, std::size_t blocks)
+SORVANE_TARGET_AVX2 void xor_blocks(std::uint32_t state[16], const std::uint8_t* in, std::uint8_t* out,
+                                    std::size_t blocks)
 {
     for (; blocks >= 8; blocks -= 8, in += 8 * block_bytes, out += 8 * block_bytes) {
         xor_eight_blocks<false>(state, in, out);
@@ -96,7 +97,7 @@ SORVANE_TARGET_AVX2 void xor_blocks(std::uint32_t state[16], const std::uint8_t*
 }
 
 SORVANE_TARGET_AVX2 void xor_absorbing(std::uint32_t state[16], const std::uint8_t* in, std::uint8_t* out,
-                                   std::size_t groups, poly1305::Core& mac, const std::uint8_t* absorb)
+                                       std::size_t groups, poly1305::Core& mac, const std::uint8_t* absorb)
 {
     constexpr std::size_t group_bytes = 8 * block_bytes;
     for (; groups > 0; --groups, in += group_bytes, out += group_bytes, absorb += group_bytes) {

@@ -12,7 +12,7 @@ namespace {
 struct WordOps {
     static std::uint32_t add(std::uint32_t a, std::uint32_t b) { return a + b; }
     static std::uint32_t xor_(std::uint32_t a, std::uint32_t b) { return a ^ b; }
-    template <int bits>
+    template<int bits>
     static std::uint32_t rotl(std::uint32_t x)
     {
         return std::rotl(x, bits);

@@ -9,7 +9,7 @@
 // on Poly1305 while the vector units run ChaCha20.
 namespace sorvane::chacha20 {
 
-template <class Ops, class Word>
+template<class Ops, class Word>
 [[gnu::always_inline]] inline void quarter_round(Word& a, Word& b, Word& c, Word& d)
 {
     a = Ops::add(a, b);
@@ -22,7 +22,7 @@ template <class Ops, class Word>
     b = Ops::template rotl<7>(Ops::xor_(b, c));
 }
 
-template <class Ops, class Word, class Between>
+template<class Ops, class Word, class Between>
 [[gnu::always_inline]] inline void twenty_rounds(Word x[16], Between between)
 {
     for (int round = 0; round < 10; ++round) {
@@ -38,7 +38,7 @@ template <class Ops, class Word, class Between>
     }
 }
 
-template <class Ops, class Word>
+template<class Ops, class Word>
 [[gnu::always_inline]] inline void twenty_rounds(Word x[16])
 {
     twenty_rounds<Ops>(x, [](int) {});

@@ -18,7 +18,7 @@ namespace {
 struct VectorOps {
     SORVANE_TARGET_SSE2 static __m128i add(__m128i a, __m128i b) { return _mm_add_epi32(a, b); }
     SORVANE_TARGET_SSE2 static __m128i xor_(__m128i a, __m128i b) { return _mm_xor_si128(a, b); }
-    template <int bits>
+    template<int bits>
     SORVANE_TARGET_SSE2 static __m128i rotl(__m128i x)
     {
         if constexpr (bits == 16)
@@ -35,9 +35,9 @@ SORVANE_TARGET_SSE2 inline void xor_block_part(const std::uint8_t* in, std::uint
 }
 
 // With `absorbing`, `mac` takes the group's MAC blocks from `absorb` during the rounds.
-template <bool absorbing>
+template<bool absorbing>
 SORVANE_TARGET_SSE2 void xor_four_blocks(const std::uint32_t state[16], const std::uint8_t* in, std::uint8_t* out,
-                                      poly1305::Core* mac = nullptr, const std::uint8_t* absorb = nullptr)
+                                         poly1305::Core* mac = nullptr, const std::uint8_t* absorb = nullptr)
 {
     __m128i x[16], initial[16];
     for (int i = 0; i < 16; ++i)
@@ -80,7 +80,8 @@ void start_clean()
         clear_upper_halves();
 }
 
-SORVANE_TARGET_SSE2 void xor_blocks(std::uint32_t state[16], const std::uint8_t* in, std::uint8_t* out, std::size_t blocks)
+SORVANE_TARGET_SSE2 void xor_blocks(std::uint32_t state[16], const std::uint8_t* in, std::uint8_t* out,
+                                    std::size_t blocks)
 {
     start_clean();
     for (; blocks >= 4; blocks -= 4, in += 4 * block_bytes, out += 4 * block_bytes) {
@@ -91,7 +92,7 @@ SORVANE_TARGET_SSE2 void xor_blocks(std::uint32_t state[16], const std::uint8_t*
 }
 
 SORVANE_TARGET_SSE2 void xor_absorbing(std::uint32_t state[16], const std::uint8_t* in, std::uint8_t* out,
-                                   std::size_t groups, poly1305::Core& mac, const std::uint8_t* absorb)
+                                       std::size_t groups, poly1305::Core& mac, const std::uint8_t* absorb)
 {
     start_clean();
     constexpr std::size_t group_bytes = 4 * block_bytes;

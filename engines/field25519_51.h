@@ -119,7 +119,8 @@ private:
         }
         h[4] = static_cast<std::uint64_t>(r[4]) & mask;
         // 2^255 = 19 mod p: the carry out of the top limb comes back in at the bottom.
-        const unsigned __int128 low = h[0] + static_cast<unsigned __int128>(static_cast<std::uint64_t>(r[4] >> 51)) * 19;
+        const unsigned __int128 low =
+            h[0] + static_cast<unsigned __int128>(static_cast<std::uint64_t>(r[4] >> 51)) * 19;
         h[0] = static_cast<std::uint64_t>(low) & mask;
         h[1] += static_cast<std::uint64_t>(low >> 51);
         return h;

@@ -37,7 +37,10 @@ struct Product {
     __m128i middle;
 };
 
-SORVANE_TARGET_CLMUL inline Product zero_product() { return {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()}; }
+SORVANE_TARGET_CLMUL inline Product zero_product()
+{
+    return {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
+}
 
 SORVANE_TARGET_CLMUL inline void accumulate(Product& p, __m128i x, __m128i h, __m128i h_folded)
 {
@@ -119,9 +122,9 @@ SORVANE_TARGET_CLMUL void ghash(const Key& key, std::uint8_t state[16], const st
 
 // Encrypts up to eight counter blocks, interleaved, into `keystream`; advances the
 // byte-reversed counter, whose lowest 32-bit lane is the counter of inc32.
-template <unsigned Rounds>
+template<unsigned Rounds>
 SORVANE_TARGET_CLMUL inline void keystream_blocks(const Schedule<Rounds>& s, __m128i& reversed_counter, std::size_t n,
-                                           __m128i keystream[lanes])
+                                                  __m128i keystream[lanes])
 {
     for (std::size_t i = 0; i < n; ++i) {
         keystream[i] = _mm_xor_si128(byte_reverse(reversed_counter), s.key[0]);
@@ -135,8 +138,8 @@ SORVANE_TARGET_CLMUL inline void keystream_blocks(const Schedule<Rounds>& s, __m
         keystream[i] = _mm_aesenclast_si128(keystream[i], s.key[Rounds]);
 }
 
-SORVANE_TARGET_CLMUL inline void xor_blocks(const __m128i keystream[lanes], const std::uint8_t* source, std::uint8_t* target,
-                                     std::size_t n)
+SORVANE_TARGET_CLMUL inline void xor_blocks(const __m128i keystream[lanes], const std::uint8_t* source,
+                                            std::uint8_t* target, std::size_t n)
 {
 #pragma GCC unroll 8
     for (std::size_t i = 0; i < n; ++i)
@@ -145,9 +148,9 @@ SORVANE_TARGET_CLMUL inline void xor_blocks(const __m128i keystream[lanes], cons
 
 // Whole groups of eight first. Sealing hashes each group's ciphertext while the next
 // group's AES rounds run, so the two streams of instructions overlap.
-template <unsigned Rounds, bool Seal>
-SORVANE_TARGET_CLMUL void ctr_n(const Key& key, std::uint8_t counter[16], std::uint8_t state[16], const std::uint8_t* in,
-                         std::uint8_t* out, std::size_t blocks)
+template<unsigned Rounds, bool Seal>
+SORVANE_TARGET_CLMUL void ctr_n(const Key& key, std::uint8_t counter[16], std::uint8_t state[16],
+                                const std::uint8_t* in, std::uint8_t* out, std::size_t blocks)
 {
     const Schedule<Rounds> s(key.round_keys);
     __m128i reversed_counter = byte_reverse(load_block(counter));
@@ -181,14 +184,30 @@ SORVANE_TARGET_CLMUL void ctr_n(const Key& key, std::uint8_t counter[16], std::u
         k = _mm_setzero_si128();
 }
 
-template <unsigned R> struct Seal { static void run(const Key* k, std::uint8_t* c, std::uint8_t* st, const std::uint8_t* i, std::uint8_t* o, std::size_t n) { ctr_n<R, true>(*k, c, st, i, o, n); } };
-template <unsigned R> struct Open { static void run(const Key* k, std::uint8_t* c, std::uint8_t* st, const std::uint8_t* i, std::uint8_t* o, std::size_t n) { ctr_n<R, false>(*k, c, st, i, o, n); } };
+template<unsigned R>
+struct Seal {
+    static void run(const Key* k, std::uint8_t* c, std::uint8_t* st, const std::uint8_t* i, std::uint8_t* o,
+                    std::size_t n)
+    {
+        ctr_n<R, true>(*k, c, st, i, o, n);
+    }
+};
+template<unsigned R>
+struct Open {
+    static void run(const Key* k, std::uint8_t* c, std::uint8_t* st, const std::uint8_t* i, std::uint8_t* o,
+                    std::size_t n)
+    {
+        ctr_n<R, false>(*k, c, st, i, o, n);
+    }
+};
 
 const Kernels kernels{
     prepare,
     ghash,
-    [](const Key& k, std::uint8_t c[16], std::uint8_t st[16], const std::uint8_t* in, std::uint8_t* out, std::size_t n) { aes::ni::by_rounds<Seal>(k.rounds, &k, c, st, in, out, n); },
-    [](const Key& k, std::uint8_t c[16], std::uint8_t st[16], const std::uint8_t* in, std::uint8_t* out, std::size_t n) { aes::ni::by_rounds<Open>(k.rounds, &k, c, st, in, out, n); },
+    [](const Key& k, std::uint8_t c[16], std::uint8_t st[16], const std::uint8_t* in, std::uint8_t* out,
+       std::size_t n) { aes::ni::by_rounds<Seal>(k.rounds, &k, c, st, in, out, n); },
+    [](const Key& k, std::uint8_t c[16], std::uint8_t st[16], const std::uint8_t* in, std::uint8_t* out,
+       std::size_t n) { aes::ni::by_rounds<Open>(k.rounds, &k, c, st, in, out, n); },
 };
 
 } // namespace

@@ -136,7 +136,7 @@ void ghash(const Key& key, std::uint8_t state[16], const std::uint8_t* data, std
 
 // The counter blocks of a batch go to the AES kernels together, so that kernels which
 // encrypt several blocks at once (bitsliced, pipelined AES-NI) can.
-template <bool HashOutput>
+template<bool HashOutput>
 void ctr(const Key& key, std::uint8_t counter[16], std::uint8_t state[16], const std::uint8_t* in, std::uint8_t* out,
          std::size_t blocks)
 {

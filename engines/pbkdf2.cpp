@@ -18,10 +18,9 @@ void pbkdf2_hmac_sha256(std::span<const std::uint8_t> password, std::span<const 
     std::uint32_t block_index = 0;
     for (std::size_t done = 0; done < derived.size(); done += sizeof t) {
         ++block_index;
-        const std::uint8_t index_be[4] = {static_cast<std::uint8_t>(block_index >> 24),
-                                          static_cast<std::uint8_t>(block_index >> 16),
-                                          static_cast<std::uint8_t>(block_index >> 8),
-                                          static_cast<std::uint8_t>(block_index)};
+        const std::uint8_t index_be[4] = {
+            static_cast<std::uint8_t>(block_index >> 24), static_cast<std::uint8_t>(block_index >> 16),
+            static_cast<std::uint8_t>(block_index >> 8), static_cast<std::uint8_t>(block_index)};
         prf.Update(salt);
         prf.Update(index_be);
         prf.Final(u);

@@ -17,7 +17,7 @@ constexpr std::size_t key_bytes = 32;
 constexpr std::size_t tag_bytes = 16;
 
 // Feeds any lengths to an arithmetic core (Radix44 or Radix26) in 16-byte blocks.
-template <class Core>
+template<class Core>
 class Mac {
 public:
     explicit Mac(std::span<const std::uint8_t, key_bytes> key) { core_.init(key.data()); }

@@ -91,8 +91,8 @@ void TCE_sha256::Update(const void* buffer, std::uint32_t size)
     KeepTail(input);
 }
 
-void TCE_sha256::UpdatePair(TCE_sha256& first, const void* first_buffer, std::uint32_t first_size,
-                            TCE_sha256& second, const void* second_buffer, std::uint32_t second_size)
+void TCE_sha256::UpdatePair(TCE_sha256& first, const void* first_buffer, std::uint32_t first_size, TCE_sha256& second,
+                            const void* second_buffer, std::uint32_t second_size)
 {
     first.RequireInitialised();
     second.RequireInitialised();
@@ -141,8 +141,11 @@ void TCE_sha256::Scrub()
 
 bool TCE_sha256::StateIsZero() const
 {
-    const auto zero = [](const auto& array) { return std::all_of(std::begin(array), std::end(array), [](auto v) { return v == 0; }); };
-    return !initialised_ && bit_count_high_ == 0 && bit_count_low_ == 0 && buffer_fill_ == 0 && zero(hash_) && zero(buffer_);
+    const auto zero = [](const auto& array) {
+        return std::all_of(std::begin(array), std::end(array), [](auto v) { return v == 0; });
+    };
+    return !initialised_ && bit_count_high_ == 0 && bit_count_low_ == 0 && buffer_fill_ == 0 && zero(hash_) &&
+           zero(buffer_);
 }
 
 bool TCE_sha256::SelfCheck()
@@ -153,9 +156,8 @@ bool TCE_sha256::SelfCheck()
     };
     // FIPS 180-4 examples (NIST "SHA256.pdf" example values).
     static const Example examples[] = {
-        {"abc",
-         {0xba, 0x78, 0x16, 0xbf, 0x8f, 0x01, 0xcf, 0xea, 0x41, 0x41, 0x40, 0xde, 0x5d, 0xae, 0x22, 0x23,
-          0xb0, 0x03, 0x61, 0xa3, 0x96, 0x17, 0x7a, 0x9c, 0xb4, 0x10, 0xff, 0x61, 0xf2, 0x00, 0x15, 0xad}},
+        {"abc", {0xba, 0x78, 0x16, 0xbf, 0x8f, 0x01, 0xcf, 0xea, 0x41, 0x41, 0x40, 0xde, 0x5d, 0xae, 0x22, 0x23,
+                 0xb0, 0x03, 0x61, 0xa3, 0x96, 0x17, 0x7a, 0x9c, 0xb4, 0x10, 0xff, 0x61, 0xf2, 0x00, 0x15, 0xad}},
         {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
          {0x24, 0x8d, 0x6a, 0x61, 0xd2, 0x06, 0x38, 0xb8, 0xe5, 0xc0, 0x26, 0x93, 0x0c, 0x3e, 0x60, 0x39,
           0xa3, 0x3c, 0xe4, 0x59, 0x64, 0xff, 0x21, 0x67, 0xf6, 0xec, 0xed, 0xd4, 0x19, 0xdb, 0x06, 0xc1}},

@@ -28,8 +28,8 @@ public:
     // whole are compressed together, their SHA-NI instructions interleaved, in less time
     // than one after the other; the rest goes on alone. The same engine named twice takes its two pieces
     // in order. Raises, and feeds neither, unless both are initialised.
-    static void UpdatePair(TCE_sha256& first, const void* first_buffer, std::uint32_t first_size,
-                           TCE_sha256& second, const void* second_buffer, std::uint32_t second_size);
+    static void UpdatePair(TCE_sha256& first, const void* first_buffer, std::uint32_t first_size, TCE_sha256& second,
+                           const void* second_buffer, std::uint32_t second_size);
 
     // For tests of the wipe: true when the state holds nothing but zeros.
     bool StateIsZero() const;
@@ -38,7 +38,11 @@ private:
     struct Input {
         const std::uint8_t* bytes;
         std::uint32_t size;
-        void skip(std::uint32_t count) { bytes += count; size -= count; }
+        void skip(std::uint32_t count)
+        {
+            bytes += count;
+            size -= count;
+        }
     };
 
     void RequireInitialised() const;

@@ -13,8 +13,8 @@ using CompressPairFn = void (*)(std::uint32_t first_state[8], const std::uint8_t
 
 void compress_portable(std::uint32_t state[8], const std::uint8_t* data, std::size_t blocks);
 // Two serial compressions: the portable code has no latency chain to hide.
-void compress_pair_portable(std::uint32_t first_state[8], const std::uint8_t* first_data,
-                            std::uint32_t second_state[8], const std::uint8_t* second_data, std::size_t blocks);
+void compress_pair_portable(std::uint32_t first_state[8], const std::uint8_t* first_data, std::uint32_t second_state[8],
+                            const std::uint8_t* second_data, std::size_t blocks);
 // Null when the build cannot produce SHA-NI code for this target.
 extern const CompressFn compress_shani;
 extern const CompressPairFn compress_pair_shani;

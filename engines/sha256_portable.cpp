@@ -12,7 +12,10 @@ constexpr std::uint32_t big_sigma1(std::uint32_t x) { return rotr(x, 6) ^ rotr(x
 constexpr std::uint32_t small_sigma0(std::uint32_t x) { return rotr(x, 7) ^ rotr(x, 18) ^ (x >> 3); }
 constexpr std::uint32_t small_sigma1(std::uint32_t x) { return rotr(x, 17) ^ rotr(x, 19) ^ (x >> 10); }
 constexpr std::uint32_t choose(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return (x & y) ^ (~x & z); }
-constexpr std::uint32_t majority(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return (x & y) ^ (x & z) ^ (y & z); }
+constexpr std::uint32_t majority(std::uint32_t x, std::uint32_t y, std::uint32_t z)
+{
+    return (x & y) ^ (x & z) ^ (y & z);
+}
 
 std::uint32_t load_be(const std::uint8_t* p)
 {
@@ -35,18 +38,30 @@ void compress_portable(std::uint32_t state[8], const std::uint8_t* data, std::si
         for (int t = 0; t < 64; ++t) {
             const std::uint32_t t1 = h + big_sigma1(e) + choose(e, f, g) + round_constants[t] + w[t];
             const std::uint32_t t2 = big_sigma0(a) + majority(a, b, c);
-            h = g; g = f; f = e; e = d + t1;
-            d = c; c = b; b = a; a = t1 + t2;
+            h = g;
+            g = f;
+            f = e;
+            e = d + t1;
+            d = c;
+            c = b;
+            b = a;
+            a = t1 + t2;
         }
-        state[0] += a; state[1] += b; state[2] += c; state[3] += d;
-        state[4] += e; state[5] += f; state[6] += g; state[7] += h;
+        state[0] += a;
+        state[1] += b;
+        state[2] += c;
+        state[3] += d;
+        state[4] += e;
+        state[5] += f;
+        state[6] += g;
+        state[7] += h;
     }
     // The schedule is derived from the message; leave none of it behind.
     secure_zero(w, sizeof w);
 }
 
-void compress_pair_portable(std::uint32_t first_state[8], const std::uint8_t* first_data,
-                            std::uint32_t second_state[8], const std::uint8_t* second_data, std::size_t blocks)
+void compress_pair_portable(std::uint32_t first_state[8], const std::uint8_t* first_data, std::uint32_t second_state[8],
+                            const std::uint8_t* second_data, std::size_t blocks)
 {
     compress_portable(first_state, first_data, blocks);
     compress_portable(second_state, second_data, blocks);

@@ -19,7 +19,7 @@ struct Lane {
     const std::uint8_t* data;
 };
 
-template <int Lanes>
+template<int Lanes>
 SORVANE_TARGET_SHANI void compress_lanes(const Lane (&lanes)[Lanes], std::size_t blocks)
 {
     const __m128i byte_swap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
@@ -51,7 +51,8 @@ SORVANE_TARGET_SHANI void compress_lanes(const Lane (&lanes)[Lanes], std::size_t
             for (int l = 0; l < Lanes; ++l) {
                 __m128i* q = quad[l];
                 if (i < 4)
-                    q[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data[l] + 16 * i)), byte_swap);
+                    q[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data[l] + 16 * i)),
+                                            byte_swap);
                 const __m128i wk = _mm_add_epi32(q[i % 4], k);
                 cdgh[l] = _mm_sha256rnds2_epu32(cdgh[l], abef[l], wk);
                 // Schedule quad i+1 from quads i-3..i while the rounds run.
@@ -105,6 +106,6 @@ const CompressPairFn compress_pair_shani = compress_pair;
 namespace sorvane::sha256 {
 const CompressFn compress_shani = nullptr;
 const CompressPairFn compress_pair_shani = nullptr;
-}
+} // namespace sorvane::sha256
 
 #endif

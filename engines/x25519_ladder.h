@@ -9,7 +9,7 @@
 
 namespace sorvane::x25519 {
 
-template <class Field>
+template<class Field>
 typename Field::Element square_times(typename Field::Element x, int times)
 {
     for (int i = 0; i < times; ++i)
@@ -18,25 +18,25 @@ typename Field::Element square_times(typename Field::Element x, int times)
 }
 
 // z^(p-2) = 1/z, with p - 2 = 2^255 - 21 built from runs of ones.
-template <class Field>
+template<class Field>
 typename Field::Element invert(const typename Field::Element& z)
 {
     using F = Field;
     const auto z2 = F::square(z);
     const auto z9 = F::mul(z, square_times<F>(z2, 2));
     const auto z11 = F::mul(z2, z9);
-    const auto ones5 = F::mul(z9, F::square(z11));                         // z^(2^5 - 1)
-    const auto ones10 = F::mul(ones5, square_times<F>(ones5, 5));          // z^(2^10 - 1)
+    const auto ones5 = F::mul(z9, F::square(z11)); // z^(2^5 - 1)
+    const auto ones10 = F::mul(ones5, square_times<F>(ones5, 5)); // z^(2^10 - 1)
     const auto ones20 = F::mul(ones10, square_times<F>(ones10, 10));
     const auto ones40 = F::mul(ones20, square_times<F>(ones20, 20));
     const auto ones50 = F::mul(ones10, square_times<F>(ones40, 10));
     const auto ones100 = F::mul(ones50, square_times<F>(ones50, 50));
     const auto ones200 = F::mul(ones100, square_times<F>(ones100, 100));
     const auto ones250 = F::mul(ones50, square_times<F>(ones200, 50));
-    return F::mul(z11, square_times<F>(ones250, 5));                        // z^(2^255 - 21)
+    return F::mul(z11, square_times<F>(ones250, 5)); // z^(2^255 - 21)
 }
 
-template <class Field>
+template<class Field>
 void scalar_mult(std::uint8_t out[32], const std::uint8_t scalar[32], const std::uint8_t point[32])
 {
     using F = Field;

@@ -6,13 +6,15 @@ TSorvaneA::TSorvaneA()
 {
     HRESULT status = CoCreateInstance(CLSID_SorvaneA, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
                                       IID_IOleObject, reinterpret_cast<void**>(object_.put()));
-    if (FAILED(status)) raise_status(status);
+    if (FAILED(status))
+        raise_status(status);
 }
 
 TSorvaneA::~TSorvaneA()
 {
     FDefaultIntf.reset();
-    if (notifications_) notifications_->Unadvise(notification_cookie_);
+    if (notifications_)
+        notifications_->Unadvise(notification_cookie_);
     if (site_) {
         object_->Close(OLECLOSE_NOSAVE);
         object_->SetClientSite(nullptr);
@@ -24,13 +26,16 @@ void TSorvaneA::set_up()
 {
     site_ = win32::ComPtr<ControlSite>::adopt(new ControlSite([this](DISPID id) { on_property_changed(id); }));
     HRESULT status = object_->SetClientSite(site_.get());
-    if (FAILED(status)) raise_ole_error(status, object_.get(), IID_IOleObject);
+    if (FAILED(status))
+        raise_ole_error(status, object_.get(), IID_IOleObject);
     if (auto persist = object_.query<IPersistStreamInit>()) {
         status = persist->InitNew();
-        if (FAILED(status)) raise_ole_error(status, persist.get(), IID_IPersistStreamInit);
+        if (FAILED(status))
+            raise_ole_error(status, persist.get(), IID_IPersistStreamInit);
     }
     status = object_->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(dispatch_.put()));
-    if (FAILED(status)) raise_status(status);
+    if (FAILED(status))
+        raise_status(status);
     // Hearing the control's own changes of Enabled is a courtesy the control may not offer.
     if (auto container = object_.query<IConnectionPointContainer>()) {
         win32::ComPtr<IConnectionPoint> point;
@@ -43,7 +48,8 @@ void TSorvaneA::set_up()
 
 IDispatch* TSorvaneA::automation_object()
 {
-    if (!dispatch_) set_up();
+    if (!dispatch_)
+        set_up();
     return dispatch_.get();
 }
 
@@ -52,7 +58,8 @@ win32::ComPtr<ISorvaneA> TSorvaneA::DefaultIntf()
     if (!FDefaultIntf) {
         win32::ComPtr<ISorvaneA> intf;
         automation_object()->QueryInterface(IID_ISorvaneA, reinterpret_cast<void**>(intf.put()));
-        if (!intf) throw AppError(L"Interface not supported");
+        if (!intf)
+            throw AppError(L"Interface not supported");
         FDefaultIntf = intf;
     }
     return FDefaultIntf;
@@ -115,14 +122,16 @@ void TSorvaneA::SetHexChecksum(bool value) { set_bool_property(dispid_HexChecksu
 
 void TSorvaneA::SetEnabled(bool value)
 {
-    if (value == enabled_) return;
+    if (value == enabled_)
+        return;
     set_bool_property(DISPID_ENABLED, value);
     enabled_ = value;
 }
 
 void TSorvaneA::on_property_changed(DISPID id)
 {
-    if (id != DISPID_ENABLED && id != DISPID_UNKNOWN) return;
+    if (id != DISPID_ENABLED && id != DISPID_UNKNOWN)
+        return;
     try {
         enabled_ = get_bool_property(DISPID_ENABLED);
     } catch (const AppError&) {
@@ -138,7 +147,8 @@ bool TSorvaneA::get_bool_property(DISPID id)
     EXCEPINFO exception{};
     HRESULT status = automation_object()->Invoke(id, IID_NULL, LOCALE_NEUTRAL, DISPATCH_PROPERTYGET, &no_arguments,
                                                  &result, &exception, nullptr);
-    if (FAILED(status)) raise_dispatch_error(status, exception);
+    if (FAILED(status))
+        raise_dispatch_error(status, exception);
     HRESULT converted = VariantChangeType(&result, &result, 0, VT_BOOL);
     bool value = SUCCEEDED(converted) && result.boolVal != VARIANT_FALSE;
     VariantClear(&result);
@@ -156,7 +166,8 @@ void TSorvaneA::set_bool_property(DISPID id, bool value)
     EXCEPINFO exception{};
     HRESULT status = automation_object()->Invoke(id, IID_NULL, LOCALE_NEUTRAL, DISPATCH_PROPERTYPUT, &arguments,
                                                  nullptr, &exception, nullptr);
-    if (FAILED(status)) raise_dispatch_error(status, exception);
+    if (FAILED(status))
+        raise_dispatch_error(status, exception);
 }
 
 } // namespace testsorvane

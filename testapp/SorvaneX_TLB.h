@@ -50,12 +50,13 @@ private:
     bool get_bool_property(DISPID id);
     void set_bool_property(DISPID id, bool value);
 
-    template <class Method, class... Arguments>
+    template<class Method, class... Arguments>
     void call(Method method, Arguments... arguments)
     {
         win32::ComPtr<ISorvaneA> intf = DefaultIntf();
         HRESULT status = (intf.get()->*method)(arguments...);
-        if (FAILED(status)) raise_ole_error(status, intf.get(), IID_ISorvaneA);
+        if (FAILED(status))
+            raise_ole_error(status, intf.get(), IID_ISorvaneA);
     }
 
     win32::ComPtr<IOleObject> object_;

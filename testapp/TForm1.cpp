@@ -53,7 +53,8 @@ int edit_of_speed_button(int button_number)
 {
     for (const PageLayout& layout : page_layouts())
         for (const InputLayout& input : layout.inputs)
-            if (input.browse_number == button_number) return input.edit_number;
+            if (input.browse_number == button_number)
+                return input.edit_number;
     return 0;
 }
 
@@ -73,13 +74,15 @@ TForm1::TForm1(HINSTANCE instance, TconHTMLHelp& help) : help_(help)
     const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
     CreateWindowExW(WS_EX_CONTROLPARENT, form_class, L"Sorvane Test Program", style, x, y, width, height, nullptr,
                     nullptr, instance, this);
-    if (!window_) raise_status(HRESULT_FROM_WIN32(GetLastError()));
+    if (!window_)
+        raise_status(HRESULT_FROM_WIN32(GetLastError()));
     FormCreate();
 }
 
 TForm1::~TForm1()
 {
-    if (window_) DestroyWindow(window_);
+    if (window_)
+        DestroyWindow(window_);
 }
 
 LRESULT CALLBACK TForm1::list_procedure(HWND list, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR list_number,
@@ -124,20 +127,23 @@ LRESULT TForm1::handle_message(HWND window, UINT message, WPARAM wparam, LPARAM 
 HWND TForm1::add_window(HWND parent, const wchar_t* window_class, int id, const char* text, DWORD style,
                         DWORD extended_style, RECT at, HFONT font)
 {
-    HWND window = remember(CreateWindowExW(extended_style, window_class, L"", WS_CHILD | style, at.left, at.top,
-                                           at.right - at.left, at.bottom - at.top, parent,
-                                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
-                                           nullptr));
+    HWND window = remember(CreateWindowExW(
+        extended_style, window_class, L"", WS_CHILD | style, at.left, at.top, at.right - at.left, at.bottom - at.top,
+        parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr));
     SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    if (text) SetWindowTextA(window, text);
+    if (text)
+        SetWindowTextA(window, text);
     return window;
 }
 
-HWND TForm1::add_label(HWND parent, int id, const char* text, POINT at, SIZE size, const LabelStyle& style, bool visible)
+HWND TForm1::add_label(HWND parent, int id, const char* text, POINT at, SIZE size, const LabelStyle& style,
+                       bool visible)
 {
     SIZE measured = text_size(style.font, text);
-    if (size.cx == 0) size.cx = measured.cx;
-    if (size.cy == 0) size.cy = measured.cy;
+    if (size.cx == 0)
+        size.cx = measured.cx;
+    if (size.cy == 0)
+        size.cy = measured.cy;
     HWND label = add_window(parent, L"STATIC", id, text, SS_OWNERDRAW | (visible ? WS_VISIBLE : 0), 0,
                             place(at.x, at.y, size.cx, size.cy), style.font);
     label_styles_.push_back(style);
@@ -181,7 +187,8 @@ void TForm1::create_header()
     add_label(panel1, el::Label6, "Sorvane Test Program", {69, 16}, {257, 32},
               {fonts_[Font::arial24_bold], RGB(0, 128, 128), white, DT_CENTER | DT_WORDBREAK, true});
     add_label(panel1, el::Label7, "Test the Sorvane ActiveX Control to see how it will work in your application",
-              {336, 8}, {241, 49}, {fonts_[Font::arial13_bold], RGB(0, 0, 128), white, DT_CENTER | DT_WORDBREAK, false});
+              {336, 8}, {241, 49},
+              {fonts_[Font::arial13_bold], RGB(0, 0, 128), white, DT_CENTER | DT_WORDBREAK, false});
     add_label(window_, el::Label15, "ActiveX Control  -  AES (Rijndael) 256 bit encryption", {185, 104}, {0, 0},
               {fonts_[Font::arial13_bold], RGB(0, 0, 255), form_colour, DT_LEFT | DT_SINGLELINE, false});
 }
@@ -196,15 +203,17 @@ void TForm1::create_lists()
                   {fonts_[Font::arial16_bold], heading_colour, form_colour, DT_LEFT | DT_SINGLELINE, false});
         HWND list = add_window(window_, L"LISTBOX", id, nullptr, list_style, WS_EX_CLIENTEDGE,
                                place(32, top, 169, height), fonts_[Font::arial16]);
-        for (const char* item : items) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+        for (const char* item : items)
+            SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
         SetWindowSubclass(list, list_procedure, static_cast<UINT_PTR>(list_number), reinterpret_cast<DWORD_PTR>(this));
         return list;
     };
-    list1_ = add_list(el::ListBox1, el::Label1, "Properties", RGB(128, 0, 0), 176, 64, {"HexEncryptStrings", "HexChecksum"}, 1);
-    list2_ = add_list(el::ListBox2, el::Label2, "Methods", RGB(0, 0, 128), 288, 216,
-                      {"EncryptString", "DecryptString", "EncryptFile", "DecryptFile", "WipeFile", "StringChecksum",
-                       "FileChecksum"},
-                      2);
+    list1_ = add_list(el::ListBox1, el::Label1, "Properties", RGB(128, 0, 0), 176, 64,
+                      {"HexEncryptStrings", "HexChecksum"}, 1);
+    list2_ = add_list(
+        el::ListBox2, el::Label2, "Methods", RGB(0, 0, 128), 288, 216,
+        {"EncryptString", "DecryptString", "EncryptFile", "DecryptFile", "WipeFile", "StringChecksum", "FileChecksum"},
+        2);
 }
 
 void TForm1::create_page(int index, HWND page)
@@ -216,7 +225,8 @@ void TForm1::create_page(int index, HWND page)
     add_label(page, el::page_title(index), layout.title, {0, 8}, {423, 25},
               {fonts_[Font::arial16], layout.title_colour, page_colour, DT_CENTER | DT_SINGLELINE, false});
     std::string description;
-    for (const char* line : layout.description) description += std::string(description.empty() ? "" : "\r\n") + line;
+    for (const char* line : layout.description)
+        description += std::string(description.empty() ? "" : "\r\n") + line;
     add_window(page, L"EDIT", el::memo(index), description.c_str(),
                WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, WS_EX_CLIENTEDGE,
                place(31, 40, 361, layout.memo_height), fonts_[Font::arial13]);
@@ -226,7 +236,8 @@ void TForm1::create_page(int index, HWND page)
 
     for (size_t n = 0; n < layout.inputs.size(); ++n) {
         const InputLayout& input = layout.inputs[n];
-        add_label(page, el::input_caption(index, static_cast<int>(n)), input.caption, {32, input.caption_y}, {0, 0}, caption);
+        add_label(page, el::input_caption(index, static_cast<int>(n)), input.caption, {32, input.caption_y}, {0, 0},
+                  caption);
         if (input.edit_number == 0) {
             const int combo_number = index + 1;
             HWND combo = add_window(page, L"COMBOBOX", combo_number == 1 ? el::ComboBox1 : el::ComboBox2, nullptr,
@@ -241,13 +252,15 @@ void TForm1::create_page(int index, HWND page)
             for (int attempt = 0; attempt < 4; ++attempt) {
                 RECT shown;
                 GetWindowRect(combo, &shown);
-                if (shown.bottom - shown.top == 24) break;
+                if (shown.bottom - shown.top == 24)
+                    break;
                 request += 24 - (shown.bottom - shown.top);
                 SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), request);
             }
             continue;
         }
-        DWORD edit_style = WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | (is_key_field(input.edit_number) ? ES_PASSWORD : 0);
+        DWORD edit_style =
+            WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | (is_key_field(input.edit_number) ? ES_PASSWORD : 0);
         add_window(page, L"EDIT", el::edit(input.edit_number), nullptr, edit_style, WS_EX_CLIENTEDGE,
                    place(32, input.control_y, layout.edit_width, 24), fonts_[Font::arial13]);
         if (input.browse_number)
@@ -255,7 +268,8 @@ void TForm1::create_page(int index, HWND page)
                        WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 0, place(368, input.control_y, 24, 24),
                        fonts_[Font::arial13]);
     }
-    if (!layout.button_text) return;
+    if (!layout.button_text)
+        return;
     add_window(page, L"BUTTON", el::call_button(index), layout.button_text, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0,
                place(32, layout.button_y, 153, 25), fonts_[Font::arial13_bold]);
     add_label(page, el::result_caption(index), layout.result_caption, {32, layout.result_y}, {0, 0}, caption);
@@ -263,16 +277,21 @@ void TForm1::create_page(int index, HWND page)
         layout.checksum
             ? LabelStyle{fonts_[Font::courier13_bold], black, page_colour, DT_LEFT | DT_WORDBREAK, false}
             : LabelStyle{fonts_[Font::arial13_bold], caption_colour, page_colour, DT_LEFT | DT_SINGLELINE, false};
-    add_label(page, el::result_label(index), "Out", {80, layout.result_y}, {337, layout.checksum ? 36 : 16}, result, false);
+    add_label(page, el::result_label(index), "Out", {80, layout.result_y}, {337, layout.checksum ? 36 : 16}, result,
+              false);
 }
 
 void TForm1::on_draw_item(const DRAWITEMSTRUCT& item)
 {
     const int id = static_cast<int>(item.CtlID);
-    if (id == el::ListBox1) return draw_list_item(item, properties_colours, FHoverIndex1);
-    if (id == el::ListBox2) return draw_list_item(item, methods_colours, FHoverIndex2);
-    if (id == el::Image1) return draw_padlock(item, white);
-    if (item.CtlType == ODT_BUTTON) return draw_browse_button(item);
+    if (id == el::ListBox1)
+        return draw_list_item(item, properties_colours, FHoverIndex1);
+    if (id == el::ListBox2)
+        return draw_list_item(item, methods_colours, FHoverIndex2);
+    if (id == el::Image1)
+        return draw_padlock(item, white);
+    if (item.CtlType == ODT_BUTTON)
+        return draw_browse_button(item);
     if (auto style = reinterpret_cast<const LabelStyle*>(GetWindowLongPtrW(item.hwndItem, GWLP_USERDATA)))
         draw_label(item, *style);
 }
@@ -290,18 +309,22 @@ struct ControlCall {
 void TForm1::on_command(int id, int code)
 {
     static const std::unordered_map<int, ControlCall> control_calls = {
-        {el::Button2, {&TForm1::Button2Click, el::Label20}},  {el::Button5, {&TForm1::Button5Click, el::Label25}},
-        {el::Button6, {&TForm1::Button6Click, el::Label31}},  {el::Button7, {&TForm1::Button7Click, el::Label38}},
-        {el::Button8, {&TForm1::Button8Click, el::Label42}},  {el::Button9, {&TForm1::Button9Click, el::Label46}},
+        {el::Button2, {&TForm1::Button2Click, el::Label20}},   {el::Button5, {&TForm1::Button5Click, el::Label25}},
+        {el::Button6, {&TForm1::Button6Click, el::Label31}},   {el::Button7, {&TForm1::Button7Click, el::Label38}},
+        {el::Button8, {&TForm1::Button8Click, el::Label42}},   {el::Button9, {&TForm1::Button9Click, el::Label46}},
         {el::Button10, {&TForm1::Button10Click, el::Label50}},
     };
     run_handler(window_, [&] {
-        if (id == el::ListBox1 && code == LBN_SELCHANGE) return ListBox1Click();
-        if (id == el::ListBox2 && code == LBN_SELCHANGE) return ListBox2Click();
+        if (id == el::ListBox1 && code == LBN_SELCHANGE)
+            return ListBox1Click();
+        if (id == el::ListBox2 && code == LBN_SELCHANGE)
+            return ListBox2Click();
         if ((id == el::ComboBox1 || id == el::ComboBox2) && code == CBN_SELCHANGE)
             return ComboBoxChange(id == el::ComboBox1 ? 1 : 2);
-        if (code != BN_CLICKED) return;
-        if (id > el::speed_button(0) && id <= el::speed_button(6)) return SpeedButtonClick(id - el::speed_button(0));
+        if (code != BN_CLICKED)
+            return;
+        if (id > el::speed_button(0) && id <= el::speed_button(6))
+            return SpeedButtonClick(id - el::speed_button(0));
         if (const auto call = control_calls.find(id); call != control_calls.end()) {
             const BusyForm busy(window_, element(call->second.output_label));
             return (this->*call->second.run)();
@@ -323,13 +346,15 @@ void TForm1::FormCreate()
     SendMessageW(list2_, LB_SETCURSEL, 0, 0);
     show_page(2);
     FieldTexts texts = read_fields();
-    for (int number = 1; number <= field_count; ++number) set_edit_text(number, texts[number - 1]);
+    for (int number = 1; number <= field_count; ++number)
+        set_edit_text(number, texts[number - 1]);
 }
 
 void TForm1::FormClose()
 {
     FieldTexts texts;
-    for (int number = 1; number <= field_count; ++number) texts[number - 1] = edit_text(number);
+    for (int number = 1; number <= field_count; ++number)
+        texts[number - 1] = edit_text(number);
     // The user is told of a refused write, and the window closes all the same.
     run_handler(window_, [&] { write_fields(texts); });
     DestroyWindow(window_);
@@ -365,21 +390,24 @@ void TForm1::ListBoxMouseMove(int list_number, POINT point)
     int& hover = list_number == 1 ? FHoverIndex1 : FHoverIndex2;
     LRESULT hit = SendMessageW(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(point.x, point.y));
     const int index = HIWORD(hit) ? -1 : static_cast<int>(LOWORD(hit));
-    if (index == hover) return;
+    if (index == hover)
+        return;
     hover = index;
     InvalidateRect(list, nullptr, TRUE);
 }
 
 void TForm1::show_page(int index)
 {
-    if (index < 0 || index >= el::page_count) return;
+    if (index < 0 || index >= el::page_count)
+        return;
     for (int page = 0; page < el::page_count; ++page)
         ShowWindow(element(el::page(page)), page == index ? SW_SHOW : SW_HIDE);
 }
 
 void TForm1::ComboBoxChange(int combo_number)
 {
-    const bool is_true = SendMessageW(element(combo_number == 1 ? el::ComboBox1 : el::ComboBox2), CB_GETCURSEL, 0, 0) == 0;
+    const bool is_true =
+        SendMessageW(element(combo_number == 1 ? el::ComboBox1 : el::ComboBox2), CB_GETCURSEL, 0, 0) == 0;
     if (combo_number == 1)
         OC.SetHexEncryptStrings(is_true);
     else
@@ -394,7 +422,10 @@ std::string TForm1::edit_text(int number) const
     return text;
 }
 
-void TForm1::set_edit_text(int number, const std::string& text) { SetWindowTextA(element(el::edit(number)), text.c_str()); }
+void TForm1::set_edit_text(int number, const std::string& text)
+{
+    SetWindowTextA(element(el::edit(number)), text.c_str());
+}
 
 void TForm1::show_result(int label_id, const std::string& text)
 {
@@ -428,7 +459,8 @@ void TForm1::Button6Click()
     long code = OC.EncryptFile(wide_from_ansi(edit_text(5)).get(), wide_from_ansi(edit_text(6)).get(),
                                wide_from_ansi(edit_text(7)).get());
     show_code(el::Label31, FileOperation::encrypt, code);
-    if (code != 0) return;
+    if (code != 0)
+        return;
     set_edit_text(8, edit_text(5));
     set_edit_text(9, edit_text(7));
 }
@@ -466,7 +498,8 @@ void TForm1::SpeedButtonClick(int button_number)
     dialog.lpstrFile = path;
     dialog.nMaxFile = MAX_PATH;
     dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY;
-    if (GetOpenFileNameA(&dialog)) set_edit_text(edit_of_speed_button(button_number), path);
+    if (GetOpenFileNameA(&dialog))
+        set_edit_text(edit_of_speed_button(button_number), path);
 }
 
 void TForm1::Button3Click() { help_.help(window_, help_file_path(help_file_), HELP_CONTENTS, 0); }

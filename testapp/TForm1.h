@@ -38,10 +38,11 @@ private:
     void create_header();
     void create_lists();
     void create_page(int index, HWND page);
-    HWND add_window(HWND parent, const wchar_t* window_class, int id, const char* text, DWORD style, DWORD extended_style,
-                    RECT place, HFONT font);
+    HWND add_window(HWND parent, const wchar_t* window_class, int id, const char* text, DWORD style,
+                    DWORD extended_style, RECT place, HFONT font);
     // A width or height of 0 sizes the label to its text.
-    HWND add_label(HWND parent, int id, const char* text, POINT at, SIZE size, const LabelStyle& style, bool visible = true);
+    HWND add_label(HWND parent, int id, const char* text, POINT at, SIZE size, const LabelStyle& style,
+                   bool visible = true);
     HWND element(int id) const;
     HWND remember(HWND window);
 

@@ -17,7 +17,8 @@ bool takes_clicks(HWND window)
     wchar_t name[16] = L"";
     GetClassNameW(window, name, 16);
     for (const wchar_t* kind : {L"Button", L"ListBox", L"ComboBox"})
-        if (lstrcmpiW(name, kind) == 0) return true;
+        if (lstrcmpiW(name, kind) == 0)
+            return true;
     return false;
 }
 
@@ -47,13 +48,17 @@ BusyForm::~BusyForm()
 {
     // Removed while the controls are still disabled, so that none of it reaches them.
     MSG dropped;
-    while (PeekMessageW(&dropped, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {}
-    while (PeekMessageW(&dropped, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {}
-    for (HWND window : disabled_) EnableWindow(window, TRUE);
+    while (PeekMessageW(&dropped, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    }
+    while (PeekMessageW(&dropped, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    }
+    for (HWND window : disabled_)
+        EnableWindow(window, TRUE);
     if (text_of(output_label_) == working) {
         SetWindowTextW(output_label_, text_before_.c_str());
         InvalidateRect(output_label_, nullptr, TRUE);
-        if (!shown_before_) ShowWindow(output_label_, SW_HIDE);
+        if (!shown_before_)
+            ShowWindow(output_label_, SW_HIDE);
     }
     SetCursor(cursor_before_);
 }

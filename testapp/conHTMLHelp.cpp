@@ -29,17 +29,20 @@ HtmlHelpCommand translate_help_command(UINT help_command, DWORD_PTR data)
 TconHTMLHelp::~TconHTMLHelp()
 {
     // Help windows belong to hhctrl.ocx: close them before it is unloaded.
-    if (html_help_) html_help_(nullptr, nullptr, HH_CLOSE_ALL, 0);
+    if (html_help_)
+        html_help_(nullptr, nullptr, HH_CLOSE_ALL, 0);
 }
 
 void TconHTMLHelp::help(HWND owner, const std::string& help_file, UINT help_command, DWORD_PTR data)
 {
     if (!hhctrl_) {
         hhctrl_.reset(LoadLibraryW(L"hhctrl.ocx"));
-        if (!hhctrl_) return;
+        if (!hhctrl_)
+            return;
         html_help_ = reinterpret_cast<HtmlHelpA_t>(reinterpret_cast<void*>(GetProcAddress(hhctrl_.get(), "HtmlHelpA")));
     }
-    if (!html_help_) return;
+    if (!html_help_)
+        return;
     HtmlHelpCommand translated = translate_help_command(help_command, data);
     html_help_(owner, help_file.c_str(), translated.command, translated.data);
 }

@@ -6,7 +6,8 @@ ControlSite::ControlSite(std::function<void(DISPID)> on_changed) : on_changed_(s
 
 STDMETHODIMP ControlSite::QueryInterface(REFIID iid, void** object)
 {
-    if (!object) return E_POINTER;
+    if (!object)
+        return E_POINTER;
     if (iid == IID_IUnknown || iid == IID_IOleClientSite)
         *object = static_cast<IOleClientSite*>(this);
     else if (iid == IID_IOleControlSite)
@@ -28,7 +29,8 @@ STDMETHODIMP_(ULONG) ControlSite::AddRef() { return static_cast<ULONG>(Interlock
 STDMETHODIMP_(ULONG) ControlSite::Release()
 {
     LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
+    if (left == 0)
+        delete this;
     return static_cast<ULONG>(left);
 }
 
@@ -36,13 +38,15 @@ STDMETHODIMP ControlSite::SaveObject() { return E_NOTIMPL; }
 
 STDMETHODIMP ControlSite::GetMoniker(DWORD, DWORD, IMoniker** moniker)
 {
-    if (moniker) *moniker = nullptr;
+    if (moniker)
+        *moniker = nullptr;
     return E_NOTIMPL;
 }
 
 STDMETHODIMP ControlSite::GetContainer(IOleContainer** container)
 {
-    if (container) *container = nullptr;
+    if (container)
+        *container = nullptr;
     return E_NOINTERFACE;
 }
 
@@ -55,7 +59,8 @@ STDMETHODIMP ControlSite::LockInPlaceActive(BOOL) { return S_OK; }
 
 STDMETHODIMP ControlSite::GetExtendedControl(IDispatch** control)
 {
-    if (control) *control = nullptr;
+    if (control)
+        *control = nullptr;
     return E_NOTIMPL;
 }
 
@@ -66,14 +71,16 @@ STDMETHODIMP ControlSite::ShowPropertyFrame() { return E_NOTIMPL; }
 
 STDMETHODIMP ControlSite::GetTypeInfoCount(UINT* count)
 {
-    if (!count) return E_POINTER;
+    if (!count)
+        return E_POINTER;
     *count = 0;
     return S_OK;
 }
 
 STDMETHODIMP ControlSite::GetTypeInfo(UINT, LCID, ITypeInfo** info)
 {
-    if (info) *info = nullptr;
+    if (info)
+        *info = nullptr;
     return DISP_E_BADINDEX;
 }
 
@@ -81,7 +88,8 @@ STDMETHODIMP ControlSite::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) 
 
 STDMETHODIMP ControlSite::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*)
 {
-    if (!(flags & DISPATCH_PROPERTYGET) || !result) return DISP_E_MEMBERNOTFOUND;
+    if (!(flags & DISPATCH_PROPERTYGET) || !result)
+        return DISP_E_MEMBERNOTFOUND;
     VariantInit(result);
     switch (id) {
     case DISPID_AMBIENT_USERMODE: // the program runs the control; nobody designs with it
@@ -99,14 +107,14 @@ STDMETHODIMP ControlSite::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS
         result->vt = VT_I4;
         result->lVal = static_cast<LONG>(GetUserDefaultLCID());
         return S_OK;
-    default:
-        return DISP_E_MEMBERNOTFOUND;
+    default: return DISP_E_MEMBERNOTFOUND;
     }
 }
 
 STDMETHODIMP ControlSite::OnChanged(DISPID id)
 {
-    if (on_changed_) on_changed_(id);
+    if (on_changed_)
+        on_changed_(id);
     return S_OK;
 }
 

@@ -10,8 +10,10 @@ namespace {
 
 std::wstring text_of(const std::exception& error)
 {
-    if (auto app_error = dynamic_cast<const AppError*>(&error)) return app_error->text();
-    if (dynamic_cast<const std::bad_alloc*>(&error)) return L"Out of memory";
+    if (auto app_error = dynamic_cast<const AppError*>(&error))
+        return app_error->text();
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return L"Out of memory";
     std::string narrow = error.what();
     return std::wstring(narrow.begin(), narrow.end());
 }

@@ -12,7 +12,7 @@ inline constexpr const wchar_t* application_title = L"Sorvane Test";
 void report_error(HWND owner, const std::exception& error);
 
 // Runs an event handler; an error that escapes it is reported and the program goes on.
-template <class Handler>
+template<class Handler>
 void run_handler(HWND owner, Handler&& handler)
 {
     try {

@@ -19,7 +19,8 @@ bool ansi_of(const std::wstring& wide, std::string& ansi)
 {
     BOOL lossy = FALSE;
     const int size = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, &lossy);
-    if (size <= 0 || lossy) return false;
+    if (size <= 0 || lossy)
+        return false;
     std::vector<char> buffer(static_cast<size_t>(size));
     WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, buffer.data(), size, nullptr, nullptr);
     ansi = buffer.data();
@@ -37,7 +38,8 @@ std::string program_folder()
     std::wstring folder(path.data(), length);
     folder.resize(folder.find_last_of(L"\\/") + 1);
     std::string ansi;
-    if (ansi_of(folder, ansi)) return ansi;
+    if (ansi_of(folder, ansi))
+        return ansi;
     std::vector<wchar_t> short_form(folder.size() + 1);
     length = GetShortPathNameW(folder.c_str(), short_form.data(), static_cast<DWORD>(short_form.size()));
     return length > 0 && length < short_form.size() && ansi_of(short_form.data(), ansi) ? ansi : std::string();
@@ -47,7 +49,8 @@ std::string program_folder()
 
 std::string help_file_path(const std::string& name)
 {
-    if (is_file(name)) return name;
+    if (is_file(name))
+        return name;
     return program_folder() + name;
 }
 

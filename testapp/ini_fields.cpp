@@ -36,9 +36,11 @@ std::string read_protected_value(const std::string& key)
         size *= 2;
         stored = read_value(key, size);
     }
-    if (stored.empty()) return {};
+    if (stored.empty())
+        return {};
     std::string secret = unprotect_for_user(stored).value_or(std::string());
-    if (secret.size() > read_buffer_size - 1) secret.resize(read_buffer_size - 1);
+    if (secret.size() > read_buffer_size - 1)
+        secret.resize(read_buffer_size - 1);
     return secret;
 }
 
@@ -69,9 +71,11 @@ void write_fields(const FieldTexts& texts)
     for (int number = 1; number <= field_count; ++number) {
         const std::string& text = texts[number - 1];
         std::string value = is_key_field(number) && !text.empty() ? protect_for_user(text) : text;
-        if (!WritePrivateProfileStringA(section, key_name(number).c_str(), value.c_str(), ini_path)) refused = true;
+        if (!WritePrivateProfileStringA(section, key_name(number).c_str(), value.c_str(), ini_path))
+            refused = true;
     }
-    if (refused) throw AppError(L"Unable to write to " + full_ini_path());
+    if (refused)
+        throw AppError(L"Unable to write to " + full_ini_path());
 }
 
 } // namespace testsorvane

@@ -22,7 +22,8 @@ public:
     OleSession& operator=(const OleSession&) = delete;
     ~OleSession()
     {
-        if (SUCCEEDED(status_)) OleUninitialize();
+        if (SUCCEEDED(status_))
+            OleUninitialize();
     }
     HRESULT status() const { return status_; }
 
@@ -46,7 +47,8 @@ int run_message_loop(HWND form)
 {
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (IsDialogMessageW(form, &message)) continue;
+        if (IsDialogMessageW(form, &message))
+            continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
@@ -58,7 +60,8 @@ int run_message_loop(HWND form)
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
 {
     OleSession ole;
-    if (FAILED(ole.status())) return 1;
+    if (FAILED(ole.status()))
+        return 1;
     // Help windows are closed before OLE ends: the hook goes first.
     TconHTMLHelp help;
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};

@@ -11,7 +11,7 @@ struct InputLayout {
     const char* caption;
     int caption_y;
     int control_y;
-    int edit_number;   // Edit1 to Edit13; 0 on a property page, which has a combo box
+    int edit_number; // Edit1 to Edit13; 0 on a property page, which has a combo box
     int browse_number; // SpeedButton1 to SpeedButton6; 0 for none
 };
 

@@ -19,7 +19,8 @@ std::wstring window_text(HWND window)
 int half_rounded_to_even(int value)
 {
     int half = value / 2;
-    if (value % 2 != 0 && half % 2 != 0) half += value > 0 ? 1 : -1;
+    if (value % 2 != 0 && half % 2 != 0)
+        half += value > 0 ? 1 : -1;
     return half;
 }
 
@@ -28,7 +29,8 @@ void polygon(HDC dc, POINT origin, std::initializer_list<POINT> points, COLORREF
 {
     POINT placed[8];
     int count = 0;
-    for (POINT point : points) placed[count++] = {origin.x + point.x, origin.y + point.y};
+    for (POINT point : points)
+        placed[count++] = {origin.x + point.x, origin.y + point.y};
     win32::UniqueBrush brush(CreateSolidBrush(colour));
     win32::SelectedObject brush_in(dc, brush.get());
     win32::SelectedObject pen_in(dc, GetStockObject(BLACK_PEN));
@@ -57,14 +59,16 @@ void draw_label(const DRAWITEMSTRUCT& item, const LabelStyle& style)
         RECT measured = area;
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measured, format | DT_CALCRECT);
         int free_height = (area.bottom - area.top) - (measured.bottom - measured.top);
-        if (free_height > 0) area.top += free_height / 2;
+        if (free_height > 0)
+            area.top += free_height / 2;
     }
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, format);
 }
 
 void draw_list_item(const DRAWITEMSTRUCT& item, const ListColours& colours, int hover_index)
 {
-    if (item.itemID == static_cast<UINT>(-1)) return;
+    if (item.itemID == static_cast<UINT>(-1))
+        return;
     HDC dc = item.hDC;
     const RECT& area = item.rcItem;
     const int index = static_cast<int>(item.itemID);
@@ -83,7 +87,8 @@ void draw_list_item(const DRAWITEMSTRUCT& item, const ListColours& colours, int 
     }
     SetBkMode(dc, TRANSPARENT);
     TextOutW(dc, area.left + 2, area.top + offset, text.c_str(), static_cast<int>(text.size()));
-    if (selected) DrawFocusRect(dc, &area);
+    if (selected)
+        DrawFocusRect(dc, &area);
 }
 
 void draw_browse_button(const DRAWITEMSTRUCT& item)
@@ -93,7 +98,8 @@ void draw_browse_button(const DRAWITEMSTRUCT& item)
     const bool pushed = (item.itemState & ODS_SELECTED) != 0;
     DrawFrameControl(dc, &area, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
     const int shift = pushed ? 1 : 0;
-    POINT origin{area.left + (area.right - area.left - 18) / 2 + shift, area.top + (area.bottom - area.top - 18) / 2 + shift};
+    POINT origin{area.left + (area.right - area.left - 18) / 2 + shift,
+                 area.top + (area.bottom - area.top - 18) / 2 + shift};
     // Back of the folder with its tab, then the open front flap leaning forward.
     polygon(dc, origin, {{1, 3}, {6, 3}, {8, 5}, {15, 5}, {15, 15}, {1, 15}}, RGB(128, 128, 0));
     polygon(dc, origin, {{4, 8}, {17, 8}, {14, 15}, {1, 15}}, RGB(255, 255, 0));

@@ -11,7 +11,7 @@ struct LabelStyle {
     HFONT font;
     COLORREF text;
     COLORREF background;
-    UINT format;            // DrawText flags: alignment, word break or single line
+    UINT format; // DrawText flags: alignment, word break or single line
     bool centred_vertically; // also for wrapped text
 };
 

@@ -16,7 +16,8 @@ void PanelStyle::paint(HWND panel, HDC dc) const
     RECT area;
     GetClientRect(panel, &area);
     fill(dc, area, colour);
-    if (bevel) DrawEdge(dc, &area, bevel, BF_RECT);
+    if (bevel)
+        DrawEdge(dc, &area, bevel, BF_RECT);
 }
 
 LRESULT PanelStyle::handle_message(HWND panel, UINT message, WPARAM wparam, LPARAM lparam) const
@@ -38,8 +39,7 @@ LRESULT PanelStyle::handle_message(HWND panel, UINT message, WPARAM wparam, LPAR
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-        return SendMessageW(GetAncestor(panel, GA_ROOT), message, wparam, lparam);
+    case WM_CTLCOLORBTN: return SendMessageW(GetAncestor(panel, GA_ROOT), message, wparam, lparam);
     }
     return DefWindowProcW(panel, message, wparam, lparam);
 }
@@ -51,10 +51,10 @@ void register_panel_class(HINSTANCE instance)
 
 HWND create_panel(HWND parent, int id, const RECT& place, const PanelStyle& style)
 {
-    return CreateWindowExW(WS_EX_CONTROLPARENT, panel_class, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
-                           place.left, place.top, place.right - place.left, place.bottom - place.top, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
-                           const_cast<PanelStyle*>(&style));
+    return CreateWindowExW(
+        WS_EX_CONTROLPARENT, panel_class, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, place.left,
+        place.top, place.right - place.left, place.bottom - place.top, parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), const_cast<PanelStyle*>(&style));
 }
 
 } // namespace testsorvane

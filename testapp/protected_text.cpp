@@ -48,7 +48,8 @@ std::string protect_for_user(const std::string& secret)
         raise_status(HRESULT_FROM_WIN32(GetLastError()));
     text.resize(length);
     // Some systems end base64 with a line break even when asked not to.
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '\0')) text.pop_back();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '\0'))
+        text.pop_back();
     return text;
 }
 

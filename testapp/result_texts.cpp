@@ -10,7 +10,8 @@ std::string result_code_text(FileOperation operation, long code)
 
 std::string checksum_text(const std::string& checksum, const std::string& empty_text)
 {
-    if (checksum.empty()) return empty_text;
+    if (checksum.empty())
+        return empty_text;
     std::string head = checksum.substr(0, 32);
     std::string tail = checksum.size() > 32 ? checksum.substr(32, 99) : std::string();
     return head + " " + tail;

@@ -7,7 +7,7 @@
 
 namespace win32 {
 
-template <class Derived>
+template<class Derived>
 class BaseWindow {
 public:
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
@@ -17,9 +17,11 @@ public:
             SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
         }
         auto* owner = owner_of(window);
-        if (!owner) return DefWindowProcW(window, message, wparam, lparam);
+        if (!owner)
+            return DefWindowProcW(window, message, wparam, lparam);
         // Nothing may reach the object once its window is gone.
-        if (message == WM_NCDESTROY) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        if (message == WM_NCDESTROY)
+            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         return owner->handle_message(window, message, wparam, lparam);
     }
 

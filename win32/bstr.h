@@ -13,7 +13,8 @@ namespace win32 {
 // A null BSTR counts as the empty text.
 inline std::u16string_view text_of(BSTR value)
 {
-    if (!value) return {};
+    if (!value)
+        return {};
     return {reinterpret_cast<const char16_t*>(value), SysStringLen(value)};
 }
 
@@ -21,7 +22,8 @@ inline std::u16string_view text_of(BSTR value)
 inline BSTR allocate_bstr(std::u16string_view text)
 {
     BSTR result = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()), static_cast<UINT>(text.size()));
-    if (!result) throw OleError(E_OUTOFMEMORY, "Out of memory for the result text");
+    if (!result)
+        throw OleError(E_OUTOFMEMORY, "Out of memory for the result text");
     return result;
 }
 

@@ -8,7 +8,8 @@ void ensure_window_class(HINSTANCE module, const wchar_t* name, WNDPROC procedur
 {
     WNDCLASSEXW description{};
     description.cbSize = sizeof description;
-    if (GetClassInfoExW(module, name, &description)) return;
+    if (GetClassInfoExW(module, name, &description))
+        return;
     description.lpfnWndProc = procedure;
     description.hInstance = module;
     description.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW

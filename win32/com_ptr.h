@@ -6,7 +6,7 @@
 
 namespace win32 {
 
-template <class T>
+template<class T>
 class ComPtr {
 public:
     ComPtr() = default;
@@ -41,30 +41,34 @@ public:
     }
     void reset()
     {
-        if (pointer_) std::exchange(pointer_, nullptr)->Release();
+        if (pointer_)
+            std::exchange(pointer_, nullptr)->Release();
     }
 
     // Hands a new reference to the caller's out parameter.
     HRESULT copy_to(T** out) const
     {
-        if (!out) return E_POINTER;
+        if (!out)
+            return E_POINTER;
         *out = pointer_;
         add_ref();
         return S_OK;
     }
 
-    template <class U>
+    template<class U>
     ComPtr<U> query() const
     {
         ComPtr<U> result;
-        if (pointer_) pointer_->QueryInterface(__uuidof(U), reinterpret_cast<void**>(result.put()));
+        if (pointer_)
+            pointer_->QueryInterface(__uuidof(U), reinterpret_cast<void**>(result.put()));
         return result;
     }
 
 private:
     void add_ref() const
     {
-        if (pointer_) pointer_->AddRef();
+        if (pointer_)
+            pointer_->AddRef();
     }
     T* pointer_ = nullptr;
 };

@@ -6,7 +6,7 @@
 
 namespace win32 {
 
-template <class Handle, auto close>
+template<class Handle, auto close>
 class UniqueHandle {
 public:
     UniqueHandle() = default;
@@ -29,7 +29,8 @@ public:
     Handle release() { return std::exchange(handle_, nullptr); }
     void reset(Handle handle = nullptr)
     {
-        if (handle_) close(handle_);
+        if (handle_)
+            close(handle_);
         handle_ = handle;
     }
 

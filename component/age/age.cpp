@@ -24,9 +24,8 @@ bool starts_with(std::span<const std::uint8_t> bytes, std::string_view prefix)
 
 std::span<const std::uint8_t> without_leading_space(std::span<const std::uint8_t> bytes)
 {
-    const auto first = std::find_if(bytes.begin(), bytes.end(), [](std::uint8_t c) {
-        return c != ' ' && c != '\t' && c != '\r' && c != '\n';
-    });
+    const auto first = std::find_if(bytes.begin(), bytes.end(),
+                                    [](std::uint8_t c) { return c != ' ' && c != '\t' && c != '\r' && c != '\n'; });
     return bytes.subspan(static_cast<std::size_t>(first - bytes.begin()));
 }
 
@@ -103,8 +102,8 @@ Status encrypt_to(std::span<const Recipient> recipients, Output output, const io
     });
 }
 
-Status encrypt_with_passphrase(std::span<const std::uint8_t> passphrase, Output output,
-                               const io::Reader& reader, const io::Writer& writer, int work_factor)
+Status encrypt_with_passphrase(std::span<const std::uint8_t> passphrase, Output output, const io::Reader& reader,
+                               const io::Writer& writer, int work_factor)
 {
     if (work_factor < 1 || work_factor > max_readable_work_factor)
         return Status::parameters_refused;

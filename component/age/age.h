@@ -18,13 +18,13 @@ namespace sorvane::age {
 
 enum class Status {
     ok,
-    not_age,           // neither age's first line nor the armor's: try the other formats
-    no_match,          // no identity opens a stanza, or the passphrase is wrong: a wrong key
-    damaged,           // the header, its MAC, the armor or a chunk is malformed or fails
-    out_of_memory,     // the scrypt work factor needs more than the memory ceiling
-    random_failed,     // the system random generator failed (encryption only)
-    read_failed,       // the input could not be read
-    write_failed,      // the output did not take the data
+    not_age, // neither age's first line nor the armor's: try the other formats
+    no_match, // no identity opens a stanza, or the passphrase is wrong: a wrong key
+    damaged, // the header, its MAC, the armor or a chunk is malformed or fails
+    out_of_memory, // the scrypt work factor needs more than the memory ceiling
+    random_failed, // the system random generator failed (encryption only)
+    read_failed, // the input could not be read
+    write_failed, // the output did not take the data
     parameters_refused // encryption only: no recipient, or a work factor outside 1 to 18
 };
 
@@ -49,9 +49,8 @@ Status encrypt_to(std::span<const Recipient> recipients, Output output, const io
 
 // Status: ok, parameters_refused (work factor outside 1 to 18), out_of_memory,
 // random_failed, read_failed, write_failed.
-Status encrypt_with_passphrase(std::span<const std::uint8_t> passphrase, Output output,
-                               const io::Reader& reader, const io::Writer& writer,
-                               int work_factor = default_work_factor);
+Status encrypt_with_passphrase(std::span<const std::uint8_t> passphrase, Output output, const io::Reader& reader,
+                               const io::Writer& writer, int work_factor = default_work_factor);
 
 // What decrypt may try: each identity against each X25519 stanza, and the passphrase
 // against an scrypt stanza.

@@ -7,22 +7,16 @@
 namespace sorvane::age {
 namespace {
 
-constexpr std::size_t line_bytes = 48;   // one full line of 64 characters
+constexpr std::size_t line_bytes = 48; // one full line of 64 characters
 constexpr std::size_t line_columns = 64;
 constexpr std::size_t flush_size = 64 * 1024;
 // Longer than any line of a sound armor, CR included; white space around the block
 // is read in lines of at most this many characters.
 constexpr std::size_t max_line_length = 4096;
 
-bool is_space(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool all_space(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(), is_space);
-}
+bool all_space(std::string_view text) { return std::all_of(text.begin(), text.end(), is_space); }
 
 std::string_view without_cr(std::string_view line)
 {
@@ -129,8 +123,7 @@ bool ArmorReader::take_line()
         if (ended)
             stage_ = Stage::done;
         return true;
-    case Stage::done:
-        return true;
+    case Stage::done: return true;
     }
     return fail();
 }

@@ -55,7 +55,7 @@ std::vector<std::string_view> meaningful_lines(std::string_view file_text)
     return lines;
 }
 
-template <class Key>
+template<class Key>
 std::optional<std::vector<Key>> parse_lines(std::string_view file_text)
 {
     std::vector<Key> keys;

@@ -42,7 +42,10 @@ public:
     // Upper case, as age-keygen writes it. Secret: the caller wipes it (WipeOnExit).
     std::string text() const;
     Recipient recipient() const;
-    std::span<const std::uint8_t, key_size> secret() const { return std::span<const std::uint8_t, key_size>(secret_->data(), key_size); }
+    std::span<const std::uint8_t, key_size> secret() const
+    {
+        return std::span<const std::uint8_t, key_size>(secret_->data(), key_size);
+    }
 
 private:
     Identity();

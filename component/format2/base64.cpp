@@ -28,8 +28,8 @@ std::string encode_base64(std::span<const std::uint8_t> bytes)
     text.reserve((bytes.size() + 2) / 3 * 4);
     for (std::size_t i = 0; i < bytes.size(); i += 3) {
         const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
-        const std::uint32_t group = std::uint32_t{bytes[i]} << 16 | (n > 1 ? std::uint32_t{bytes[i + 1]} << 8 : 0) |
-                                    (n > 2 ? bytes[i + 2] : 0);
+        const std::uint32_t group =
+            std::uint32_t{bytes[i]} << 16 | (n > 1 ? std::uint32_t{bytes[i + 1]} << 8 : 0) | (n > 2 ? bytes[i + 2] : 0);
         for (std::size_t k = 0; k < 4; ++k)
             text += k <= n ? alphabet[(group >> (18 - 6 * k)) & 63] : '=';
     }

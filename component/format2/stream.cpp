@@ -173,9 +173,8 @@ Status encrypt_buffer(std::span<const std::uint8_t> key, const KdfParams& kdf, s
 Status decrypt_buffer(std::span<const std::uint8_t> key, std::span<const std::uint8_t> sealed,
                       std::vector<std::uint8_t>& out, std::span<const std::uint8_t> earlier_key)
 {
-    return collect(sealed.size(), out, [&](const Writer& writer) {
-        return decrypt(key, io::memory_reader(sealed), writer, earlier_key);
-    });
+    return collect(sealed.size(), out,
+                   [&](const Writer& writer) { return decrypt(key, io::memory_reader(sealed), writer, earlier_key); });
 }
 
 } // namespace sorvane::format2

@@ -31,7 +31,7 @@ private:
 
 // Runs `work(input, reader)` on the file at `in_path`, opened and read ahead: -1
 // (result_input_unopenable) when it cannot be opened.
-template <class Work>
+template<class Work>
 std::int32_t from_input(const platform::NativePath& in_path, const Progress& progress, const Work& work)
 {
     auto input = platform::File::open_for_reading(in_path);

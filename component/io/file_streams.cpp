@@ -14,15 +14,15 @@ Reader reporting_progress(Reader reader, const Progress& progress, std::uint64_t
 {
     if (!progress)
         return reader;
-    return [reader = std::move(reader), progress, total, done = std::uint64_t{0}](
-               std::span<std::uint8_t> buffer) mutable {
-        const auto got = reader(buffer);
-        if (got && *got > 0) {
-            done += *got;
-            progress(done, total);
-        }
-        return got;
-    };
+    return
+        [reader = std::move(reader), progress, total, done = std::uint64_t{0}](std::span<std::uint8_t> buffer) mutable {
+            const auto got = reader(buffer);
+            if (got && *got > 0) {
+                done += *got;
+                progress(done, total);
+            }
+            return got;
+        };
 }
 
 Writer writer_of(platform::PendingOutput& output)

@@ -18,7 +18,7 @@ std::span<std::uint8_t> room_in(std::unique_ptr<SecretBytes>& bytes, std::size_t
 }
 
 // A source or sink that throws has failed; the exception must not end a worker thread.
-template <class Call>
+template<class Call>
 auto failing_as(decltype(std::declval<Call>()()) failure, const Call& call) noexcept
 {
     try {
@@ -53,8 +53,7 @@ StageThread::~StageThread()
 }
 
 ReadAhead::ReadAhead(Reader source, PipelineShape shape, std::optional<std::uint64_t> expected_size)
-    : source_(std::move(source)), shape_(shape), first_size_(first_piece_size(shape, expected_size)),
-      ring_(shape.depth)
+    : source_(std::move(source)), shape_(shape), first_size_(first_piece_size(shape, expected_size)), ring_(shape.depth)
 {
 }
 
@@ -157,8 +156,7 @@ std::optional<std::size_t> ReadAhead::read(std::span<std::uint8_t> buffer)
     return count;
 }
 
-WriteBehind::WriteBehind(Writer sink, PipelineShape shape)
-    : sink_(std::move(sink)), shape_(shape), ring_(shape.depth)
+WriteBehind::WriteBehind(Writer sink, PipelineShape shape) : sink_(std::move(sink)), shape_(shape), ring_(shape.depth)
 {
 }
 

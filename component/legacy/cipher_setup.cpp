@@ -28,8 +28,7 @@ void key_file_cipher(TCE_rijndael& cipher, std::u16string_view key, KeyDigest& c
 
 void key_cipher(TCE_rijndael& cipher, const KeyDigest& digest) { cipher.Init(digest.data(), 32, nullptr); }
 
-void crypt(TCE_rijndael& cipher, CryptDirection direction, const std::uint8_t* in, std::uint8_t* out,
-           std::size_t size)
+void crypt(TCE_rijndael& cipher, CryptDirection direction, const std::uint8_t* in, std::uint8_t* out, std::size_t size)
 {
     // The engine counts in 32 bits; pieces that are whole blocks keep the chain intact.
     constexpr std::size_t largest_piece = std::size_t{1} << 30;

@@ -24,8 +24,7 @@ void key_file_cipher(TCE_rijndael& cipher, std::u16string_view key, KeyDigest& c
 
 // CBC over any length from `in` to `out` (which may be the same), continuing the
 // cipher's chain.
-void crypt(TCE_rijndael& cipher, CryptDirection direction, const std::uint8_t* in, std::uint8_t* out,
-           std::size_t size);
+void crypt(TCE_rijndael& cipher, CryptDirection direction, const std::uint8_t* in, std::uint8_t* out, std::size_t size);
 
 inline void crypt_in_place(TCE_rijndael& cipher, CryptDirection direction, std::uint8_t* data, std::size_t size)
 {

@@ -45,10 +45,7 @@ std::unique_ptr<SecretBytes> work_area_from_hex(std::u16string_view text)
     return area;
 }
 
-std::string_view bytes_of(const SecretBytes& area)
-{
-    return {reinterpret_cast<const char*>(area.data()), area.size()};
-}
+std::string_view bytes_of(const SecretBytes& area) { return {reinterpret_cast<const char*>(area.data()), area.size()}; }
 
 } // namespace
 

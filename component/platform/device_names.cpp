@@ -24,16 +24,17 @@ bool reserved(std::u16string_view stem)
         if (equal_ignoring_case(stem, name))
             return true;
     const bool numbered = stem.size() == 4 && stem[3] >= u'1' && stem[3] <= u'9';
-    return numbered && (equal_ignoring_case(stem.substr(0, 3), u"COM") || equal_ignoring_case(stem.substr(0, 3), u"LPT"));
+    return numbered &&
+           (equal_ignoring_case(stem.substr(0, 3), u"COM") || equal_ignoring_case(stem.substr(0, 3), u"LPT"));
 }
 
 } // namespace
 
 bool names_windows_device(std::u16string_view path)
 {
-    const bool device_namespace =
-        path.size() >= 4 && (path[0] == u'\\' || path[0] == u'/') && (path[1] == u'\\' || path[1] == u'/') &&
-        path[2] == u'.' && (path[3] == u'\\' || path[3] == u'/');
+    const bool device_namespace = path.size() >= 4 && (path[0] == u'\\' || path[0] == u'/') &&
+                                  (path[1] == u'\\' || path[1] == u'/') && path[2] == u'.' &&
+                                  (path[3] == u'\\' || path[3] == u'/');
     if (device_namespace)
         return true;
     const auto last_separator = path.find_last_of(u"\\/");

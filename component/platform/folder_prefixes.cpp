@@ -6,7 +6,7 @@ namespace {
 bool windows_separator(char16_t c) { return c == u'\\' || c == u'/'; }
 bool posix_separator(char c) { return c == '/'; }
 
-template <class Char>
+template<class Char>
 std::vector<std::basic_string<Char>> prefixes(std::basic_string_view<Char> path, bool (*is_separator)(Char),
                                               bool drives)
 {

@@ -58,7 +58,7 @@ std::optional<HeldFolder> open_folder_holding(const NativePath& path, const Fold
 {
     const std::string& text = path.text();
     const std::size_t end = path.links_end() == std::string::npos ? posix_folder_part(text).size()
-                                                                   : std::min(path.links_end(), text.size());
+                                                                  : std::min(path.links_end(), text.size());
     const std::string top = text.substr(0, end);
     if (made)
         for (const auto& folder : posix_folder_prefixes(top + '/'))

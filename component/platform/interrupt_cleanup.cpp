@@ -60,8 +60,7 @@ void InterruptCleanup::disarm_folder(Folder* folder)
         folder->name.store(nullptr);
 }
 
-void InterruptCleanup::sweep(void (*remove_file)(const NativeChar* name),
-                             void (*remove_folder)(const NativeChar* name))
+void InterruptCleanup::sweep(void (*remove_file)(const NativeChar* name), void (*remove_folder)(const NativeChar* name))
 {
     for (auto& slot : slots_) {
         const NativeChar* name = slot.exchange(sweeping);

@@ -198,7 +198,7 @@ bool File::rewind() { return ::lseek(handle_->fd, 0, SEEK_SET) == 0 || system_fa
 namespace {
 
 // One field of the open file's status, or nothing with the cause recorded.
-template <class Field>
+template<class Field>
 std::optional<std::uint64_t> status_field(int fd, Field field)
 {
     struct stat info {};
@@ -336,8 +336,8 @@ struct PendingOutput::State {
             temporary = folder_text + temporary_name;
             // Armed before it exists, so that no interruption can leave it behind.
             interrupt_slot = interrupt_cleanup().arm(temporary.c_str());
-            temporary_fd = open_retrying(temporary_name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, folder->fd(),
-                                         0600);
+            temporary_fd =
+                open_retrying(temporary_name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, folder->fd(), 0600);
             if (temporary_fd >= 0)
                 break;
             const int error = errno;

@@ -38,9 +38,9 @@ namespace {
 bool system_failure(DWORD error = ::GetLastError())
 {
     wchar_t* text = nullptr;
-    const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                              FORMAT_MESSAGE_IGNORE_INSERTS,
-                                          nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD length =
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::u16string message(reinterpret_cast<const char16_t*>(text), length);
     ::LocalFree(text);
     while (!message.empty() && (message.back() == u'\n' || message.back() == u'\r' || message.back() == u'.'))
@@ -78,8 +78,8 @@ std::optional<File> open_disk_file(const NativePath& path, DWORD access, DWORD s
         return std::nullopt;
     }
     auto handle = std::make_unique<File::Handle>();
-    handle->handle = ::CreateFileW(wide(path), access, share, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+    handle->handle =
+        ::CreateFileW(wide(path), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
     if (handle->handle == INVALID_HANDLE_VALUE) {
         system_failure();
         return std::nullopt;
@@ -142,8 +142,9 @@ bool opened_under_its_own_name(HANDLE handle, const NativePath& path)
 bool opened_inside_its_tree(HANDLE handle, const NativePath& path)
 {
     const std::u16string top = path.text().substr(0, path.links_end());
-    const HANDLE folder = ::CreateFileW(wide(top), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE folder =
+        ::CreateFileW(wide(top), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (folder == INVALID_HANDLE_VALUE)
         return false;
     std::u16string expected = final_name(folder);
@@ -186,9 +187,9 @@ std::optional<File> open_no_link(const NativePath& path, DWORD access, DWORD sha
 // names say, through no link.
 bool folder_inside_tree(const std::u16string& folder, std::size_t links_end)
 {
-    const HANDLE handle = ::CreateFileW(wide(folder), FILE_READ_ATTRIBUTES,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE handle =
+        ::CreateFileW(wide(folder), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
     BY_HANDLE_FILE_INFORMATION info{};
@@ -202,7 +203,7 @@ bool folder_inside_tree(const std::u16string& folder, std::size_t links_end)
 // Makes the missing folders of the path's folder part, telling `made` of each. Past
 // path.links_end() each folder is checked to lie inside the tree before anything is
 // made in it: false, with nothing more made, at the first that does not.
-template <class Made>
+template<class Made>
 bool make_folders_inside(const NativePath& path, const Made& made)
 {
     for (const auto& folder : folder_prefixes(path.text())) {
@@ -240,8 +241,8 @@ bool same_file(HANDLE a, HANDLE b)
     BY_HANDLE_FILE_INFORMATION first{};
     BY_HANDLE_FILE_INFORMATION second{};
     return ::GetFileInformationByHandle(a, &first) && ::GetFileInformationByHandle(b, &second) &&
-           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-           first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh &&
+           first.nFileIndexLow == second.nFileIndexLow;
 }
 
 // Runs on a thread of its own. The temporary files are created with FILE_SHARE_DELETE,
@@ -400,8 +401,8 @@ struct PendingOutput::State {
             return refusal("Read-only file");
         // An open for attributes alone is not stopped by share modes, so the input's
         // identity can be compared even while the input is open.
-        HANDLE looked_at = ::CreateFileW(wide(path), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                         nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        HANDLE looked_at = ::CreateFileW(wide(path), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (looked_at == INVALID_HANDLE_VALUE)
             return system_failure();
         if (!opened_as_named(looked_at, NativePath(path).with_no_links_after(links_end))) {

@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::string_view name_start = ".sorvane-";
 
-template <class Char>
+template<class Char>
 bool starts_with(std::basic_string_view<Char> text, std::string_view ascii)
 {
     if (text.size() < ascii.size())
@@ -20,13 +20,14 @@ bool starts_with(std::basic_string_view<Char> text, std::string_view ascii)
     return true;
 }
 
-template <class Char>
+template<class Char>
 bool letter_or_digit(Char c)
 {
-    return (c >= Char('0') && c <= Char('9')) || (c >= Char('a') && c <= Char('z')) || (c >= Char('A') && c <= Char('Z'));
+    return (c >= Char('0') && c <= Char('9')) || (c >= Char('a') && c <= Char('z')) ||
+           (c >= Char('A') && c <= Char('Z'));
 }
 
-template <class Char>
+template<class Char>
 std::optional<std::uint32_t> writer_of(std::basic_string_view<Char> name)
 {
     if (!starts_with(name, name_start))

@@ -12,8 +12,10 @@ namespace {
 
 std::string utf8(const std::wstring& text)
 {
-    if (text.empty()) return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    if (text.empty())
+        return {};
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(size), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
     return out;
@@ -41,7 +43,8 @@ std::string element(const sorvanex::RegistryEntry& entry)
     if (entry.name.empty() && entry.value.empty())
         return "<RegistryValue Root=\"HKCR\" Key=\"" + key + "\" Name=\"*\" Type=\"string\"/>";
     std::string out = "<RegistryValue Root=\"HKCR\" Key=\"" + key + "\"";
-    if (!entry.name.empty()) out += " Name=\"" + attribute(entry.name) + "\"";
+    if (!entry.name.empty())
+        out += " Name=\"" + attribute(entry.name) + "\"";
     return out + " Type=\"string\" Value=\"" + attribute(entry.value) + "\"/>";
 }
 
@@ -54,7 +57,8 @@ int wmain(int argc, wchar_t** argv)
         return 2;
     }
     std::string include = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Include>\n";
-    for (const auto& entry : sorvanex::class_registry_entries(argv[1])) include += "  " + element(entry) + "\n";
+    for (const auto& entry : sorvanex::class_registry_entries(argv[1]))
+        include += "  " + element(entry) + "\n";
     include += "</Include>\n";
     std::fwrite(include.data(), 1, include.size(), stdout);
     return 0;

@@ -34,8 +34,8 @@ std::vector<std::uint8_t> encrypt_with_passphrase_bytes(std::string_view passphr
                                                         std::span<const std::uint8_t> plain, int work_factor)
 {
     std::vector<std::uint8_t> sealed;
-    EXPECT_EQ(age::encrypt_with_passphrase(bytes_of(passphrase), output, io::memory_reader(plain),
-                                           appender(sealed), work_factor),
+    EXPECT_EQ(age::encrypt_with_passphrase(bytes_of(passphrase), output, io::memory_reader(plain), appender(sealed),
+                                           work_factor),
               age::Status::ok);
     return sealed;
 }

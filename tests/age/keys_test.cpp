@@ -7,7 +7,8 @@ namespace sorvane::test {
 namespace {
 
 // The example pair of age's specification (age.md, "The X25519 recipient type").
-constexpr std::string_view known_identity = "AGE-SECRET-KEY-1GFPYYSJZGFPYYSJZGFPYYSJZGFPYYSJZGFPYYSJZGFPYYSJZGFPQ4EGAEX";
+constexpr std::string_view known_identity =
+    "AGE-SECRET-KEY-1GFPYYSJZGFPYYSJZGFPYYSJZGFPYYSJZGFPYYSJZGFPYYSJZGFPQ4EGAEX";
 constexpr std::string_view known_recipient = "age1zvkyg2lqzraa2lnjvqej32nkuu0ues2s82hzrye869xeexvn73equnujwj";
 
 TEST(AgeKeys, KnownIdentityGivesItsRecipientAndText)
@@ -51,11 +52,11 @@ TEST(AgeKeys, RefusesTextThatIsNotExactlyAKey)
     const Case cases[] = {
         {known_identity, true, false},
         {known_recipient, false, true},
-        {upper_recipient, false, true},                                                          // one case only
+        {upper_recipient, false, true}, // one case only
         {"age-secret-key-1gfpyysjzgfpyysjzgfpyysjzgfpyysjzgfpyysjzgfpyysjzgfpq4egaex", true, false}, // all lower
         {"AGE-SECRET-KEY-1GFPYYSJZGFPYYSJZGFPYYSJZGFPYYSJZGFPYYSJZGFPYYSJZGFPQ4EGAEx", false, false}, // mixed case
         {"AGE-SECRET-KEY-1GFPYYSJZGFPYYSJZGFPYYSJZGFPYYSJZGFPYYSJZGFPYYSJZGFPQ4EGAEY", false, false}, // checksum
-        {"age1zvkyg2lqzraa2lnjvqej32nkuu0ues2s82hzrye869xeexvn73equnujwj ", false, false},          // trailing space
+        {"age1zvkyg2lqzraa2lnjvqej32nkuu0ues2s82hzrye869xeexvn73equnujwj ", false, false}, // trailing space
         {"", false, false},
     };
     for (const Case& c : cases) {
@@ -76,8 +77,8 @@ TEST(AgeKeys, KeyFilesTakeCommentsBlankLinesAndCrlf)
     EXPECT_EQ((*parsed)[0].recipient().text(), known_recipient);
     EXPECT_EQ((*parsed)[1].recipient(), second->recipient());
 
-    const auto recipients = age::parse_recipients("# team\n" + std::string(known_recipient) + "\n\n" +
-                                                  second->recipient().text() + "\n");
+    const auto recipients =
+        age::parse_recipients("# team\n" + std::string(known_recipient) + "\n\n" + second->recipient().text() + "\n");
     ASSERT_TRUE(recipients);
     ASSERT_EQ(recipients->size(), 2u);
     EXPECT_EQ((*recipients)[1], second->recipient());

@@ -39,11 +39,13 @@ TEST(AgeRoundTrip, EverySizeArmoredOrNotWithRecipientsAndPassphrase)
             const auto to_recipients = encrypt_to_bytes(three.recipients, {armor}, plain);
             // Each recipient opens the file alone.
             for (std::size_t i = 0; i < three.identities.size(); ++i) {
-                const Released opened = decrypt_bytes({std::span(&three.identities[i], 1), std::nullopt}, to_recipients);
+                const Released opened =
+                    decrypt_bytes({std::span(&three.identities[i], 1), std::nullopt}, to_recipients);
                 EXPECT_EQ(opened.status, age::Status::ok);
                 EXPECT_EQ(opened.bytes, plain);
             }
-            const auto with_passphrase = encrypt_with_passphrase_bytes("correct horse", {armor}, plain, quick_work_factor);
+            const auto with_passphrase =
+                encrypt_with_passphrase_bytes("correct horse", {armor}, plain, quick_work_factor);
             const Released opened = decrypt_bytes({{}, bytes_of("correct horse")}, with_passphrase);
             EXPECT_EQ(opened.status, age::Status::ok);
             EXPECT_EQ(opened.bytes, plain);
@@ -133,11 +135,8 @@ TEST(AgeRoundTrip, WorkFactorBounds)
     };
     const Case cases[] = {
         {"19", age::Status::out_of_memory}, // above the 256 MiB ceiling
-        {"22", age::Status::out_of_memory},
-        {"23", age::Status::damaged},       // beyond any sound file
-        {"99", age::Status::damaged},
-        {"0", age::Status::damaged},
-        {"010", age::Status::damaged},
+        {"22", age::Status::out_of_memory}, {"23", age::Status::damaged}, // beyond any sound file
+        {"99", age::Status::damaged},       {"0", age::Status::damaged},  {"010", age::Status::damaged},
     };
     for (const Case& c : cases)
         EXPECT_EQ(decrypt_bytes({{}, bytes_of("pass")}, with_work_factor(sealed, c.work_factor)).status, c.status)
@@ -178,8 +177,11 @@ TEST(AgeRoundTrip, TruncatedOrExtendedFilesAreDamaged)
     };
     std::vector<Case> cases;
     cases.push_back({"cut in the last chunk", {sealed.begin(), sealed.end() - 1}, chunk});
-    cases.push_back({"cut after the first chunk", {sealed.begin(), sealed.begin() + static_cast<std::ptrdiff_t>(header + 16 + chunk + 16)}, chunk});
-    cases.push_back({"cut in the nonce", {sealed.begin(), sealed.begin() + static_cast<std::ptrdiff_t>(header + 8)}, 0});
+    cases.push_back({"cut after the first chunk",
+                     {sealed.begin(), sealed.begin() + static_cast<std::ptrdiff_t>(header + 16 + chunk + 16)},
+                     chunk});
+    cases.push_back(
+        {"cut in the nonce", {sealed.begin(), sealed.begin() + static_cast<std::ptrdiff_t>(header + 8)}, 0});
     cases.push_back({"a byte after the end", sealed, 2 * chunk});
     cases.back().file.push_back(0);
     for (const Case& c : cases) {
@@ -248,10 +250,11 @@ TEST(AgeRoundTrip, OtherFormatsAreNotAgeAndLeaveTheRestUnread)
         return got;
     };
     std::vector<std::uint8_t> out;
-    EXPECT_EQ(age::decrypt({}, counting, [&](std::span<const std::uint8_t> d) {
-                  out.insert(out.end(), d.begin(), d.end());
-                  return true;
-              }),
+    EXPECT_EQ(age::decrypt({}, counting,
+                           [&](std::span<const std::uint8_t> d) {
+                               out.insert(out.end(), d.begin(), d.end());
+                               return true;
+                           }),
               age::Status::not_age);
     EXPECT_LE(consumed, age::start_size);
     EXPECT_TRUE(out.empty());

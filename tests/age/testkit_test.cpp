@@ -83,10 +83,7 @@ std::string sha256_hex(const std::vector<std::uint8_t>& bytes)
 
 class Testkit : public ::testing::TestWithParam<std::string> {};
 
-TEST(TestkitFolder, HoldsEveryVector)
-{
-    EXPECT_EQ(vector_names().size(), testkit_size) << "in " << testkit_folder();
-}
+TEST(TestkitFolder, HoldsEveryVector) { EXPECT_EQ(vector_names().size(), testkit_size) << "in " << testkit_folder(); }
 
 TEST_P(Testkit, EndsAsExpected)
 {

@@ -24,8 +24,9 @@ class Walk : public testing::Test {
 protected:
     void SetUp() override
     {
-        base_ = fs::temp_directory_path() / ("sorvane-walk-" + std::to_string(testing::UnitTest::GetInstance()->random_seed()) +
-                                              "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+        base_ = fs::temp_directory_path() /
+                ("sorvane-walk-" + std::to_string(testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     // Wine may refuse to remove a tree that holds a POSIX link; it then stays in the
     // temporary folder.

@@ -67,9 +67,9 @@ TEST_F(AbandonedTemporary, IsRemovedByTheNextOutputThereWhenItsWriterIsGone)
     } cases[] = {
         {".sorvane-" + ended + "-a1B2c3.tmp", true},
         {".sorvane-" + ended + "-zzzzzz.tmp", true},
-        {".sorvane-" + alive + "-a1B2c3.tmp", false},   // its writer runs
-        {".sorvane-a1B2c3.tmp", false},                 // the earlier form: no writer to ask
-        {".sorvane-0" + ended + "-a1B2c3.tmp", false},  // not our form from here on
+        {".sorvane-" + alive + "-a1B2c3.tmp", false}, // its writer runs
+        {".sorvane-a1B2c3.tmp", false}, // the earlier form: no writer to ask
+        {".sorvane-0" + ended + "-a1B2c3.tmp", false}, // not our form from here on
         {".sorvane-" + ended + "-a1B2c.tmp", false},
         {".sorvane-" + ended + "-a1B2c34.tmp", false},
         {".sorvane-" + ended + "-a1_2c3.tmp", false},
@@ -87,10 +87,13 @@ TEST_F(AbandonedTemporary, IsRemovedByTheNextOutputThereWhenItsWriterIsGone)
     bool own_name_seen = false;
     {
         HeldOpenElsewhere holder(at(held));
-        ASSERT_EQ(sorvane.EncryptFile(u"k", path(u"plain"), path(u"out"), [&](std::uint64_t, std::uint64_t) {
-            for (const auto& name : listing())
-                own_name_seen |= platform::writer_of_temporary(std::u16string_view(name)) == own_process_id();
-        }), 0);
+        ASSERT_EQ(sorvane.EncryptFile(u"k", path(u"plain"), path(u"out"),
+                                      [&](std::uint64_t, std::uint64_t) {
+                                          for (const auto& name : listing())
+                                              own_name_seen |= platform::writer_of_temporary(
+                                                                   std::u16string_view(name)) == own_process_id();
+                                      }),
+                  0);
     }
     EXPECT_TRUE(own_name_seen) << "the output's temporary file names this process";
     for (const auto& c : cases)

@@ -22,15 +22,18 @@ const EightBitCase eight_bit_cases[] = {
     {u"", ""},
     {u"Az09", "Az09"},
     {std::u16string(1, u'\0'), std::string(1, '\0')},
-    {u"\u00E9", "\xE9"},            // é
-    {u"\u20AC", "\x80"},            // €
-    {u"\u0152\u0178", "\x8C\x9F"},  // Œ Ÿ
+    {u"\u00E9", "\xE9"}, // é
+    {u"\u20AC", "\x80"}, // €
+    {u"\u0152\u0178", "\x8C\x9F"}, // Œ Ÿ
     {u"\u00FF", "\xFF"},
     {u"\u0081\u008D\u008F\u0090\u009D", "\x81\x8D\x8F\x90\x9D"},
-    {u"\u0141\u00F3d\u017A", "L\xF3" "dz", false}, // Łódź: best fits for Ł and ź, as Windows converts
-    {u"\uFF21\uFF11\u221E", "A18", false},       // full-width A and 1, infinity
-    {u"\u0416", "?", false},                      // Ж: not in the code page, no best fit either
-    {u"\U0001F600", "??", false},                 // one "?" per UTF-16 code unit
+    {u"\u0141\u00F3d\u017A",
+     "L\xF3"
+     "dz",
+     false}, // Łódź: best fits for Ł and ź, as Windows converts
+    {u"\uFF21\uFF11\u221E", "A18", false}, // full-width A and 1, infinity
+    {u"\u0416", "?", false}, // Ж: not in the code page, no best fit either
+    {u"\U0001F600", "??", false}, // one "?" per UTF-16 code unit
 };
 
 TEST(EightBitForm, ConvertsEachCodeUnitThroughTheCodePage)

@@ -158,11 +158,12 @@ TEST_F(FileCrypt, SameFileInAndOutIsRefusedAndLeftAlone)
     std::filesystem::create_hard_link(at(u"enc"), at(u"enc-link"));
     const std::pair<std::u16string, std::u16string> aliases[] = {
         {u"plain", u"plain"}, {u"plain", u"./plain"}, {u"plain", u"plain-link"},
-        {u"enc", u"enc"}, {u"enc", u"./enc"}, {u"enc", u"enc-link"},
+        {u"enc", u"enc"},     {u"enc", u"./enc"},     {u"enc", u"enc-link"},
     };
     for (const auto& [in, out] : aliases) {
         const bool encrypt = in == u"plain";
-        EXPECT_EQ(encrypt ? sorvane.EncryptFile(key, path(in), path(out)) : sorvane.DecryptFile(key, path(in), path(out)),
+        EXPECT_EQ(encrypt ? sorvane.EncryptFile(key, path(in), path(out))
+                          : sorvane.DecryptFile(key, path(in), path(out)),
                   -2);
         EXPECT_EQ(read(u"plain"), plain);
         EXPECT_EQ(read(u"enc"), encrypted);

@@ -76,10 +76,10 @@ TEST_F(IoFault, BrokenWriteGivesMinus2AndLeavesTheOutputAsItWas)
 
 TEST_F(IoFault, BrokenReadGivesMinus1AndLeavesTheOutputAsItWas)
 {
-    expect_output_as_before([&] { return crypt(CryptDirection::encrypt, u"out", break_input_after_first_block(u"plain")); },
-                            -1);
-    expect_output_as_before([&] { return crypt(CryptDirection::decrypt, u"out", break_input_after_first_block(u"enc")); },
-                            -1);
+    expect_output_as_before(
+        [&] { return crypt(CryptDirection::encrypt, u"out", break_input_after_first_block(u"plain")); }, -1);
+    expect_output_as_before(
+        [&] { return crypt(CryptDirection::decrypt, u"out", break_input_after_first_block(u"enc")); }, -1);
     // A regular file whose very first read fails.
     expect_output_as_before([&] { return sorvane.EncryptFile(u"k", u"/proc/self/mem", path(u"out")); }, -1);
 }
@@ -99,8 +99,8 @@ TEST_F(IoFault, FailuresWhileReadingAheadAndWritingBehindGiveTheSameCodes)
     };
     for (const auto direction : {CryptDirection::encrypt, CryptDirection::decrypt}) {
         SCOPED_TRACE(direction == CryptDirection::encrypt ? "encrypt" : "decrypt");
-        expect_output_as_before(
-            [&] { return run_with_file_size_limit(5 << 20, [&] { return crypt(direction); }); }, -2);
+        expect_output_as_before([&] { return run_with_file_size_limit(5 << 20, [&] { return crypt(direction); }); },
+                                -2);
         const auto input = direction == CryptDirection::encrypt ? u"plain" : u"enc";
         expect_output_as_before([&] { return crypt(direction, u"out", break_input_after_reports(input)); }, -1);
     }
@@ -110,10 +110,16 @@ TEST_F(IoFault, FailuresWhileReadingAheadAndWritingBehindGiveTheSameCodes)
     ASSERT_TRUE(vault.SetKdfCost(10));
     ASSERT_EQ(vault.EncryptFile(u"k", path(u"plain"), path(u"sealed")), 0);
     expect_output_as_before(
-        [&] { return run_with_file_size_limit(5 << 20, [&] { return vault.EncryptFile(u"k", path(u"plain"), path(u"out")); }); },
+        [&] {
+            return run_with_file_size_limit(5 << 20,
+                                            [&] { return vault.EncryptFile(u"k", path(u"plain"), path(u"out")); });
+        },
         -2);
     expect_output_as_before(
-        [&] { return run_with_file_size_limit(5 << 20, [&] { return vault.DecryptFile(u"k", path(u"sealed"), path(u"out")); }); },
+        [&] {
+            return run_with_file_size_limit(5 << 20,
+                                            [&] { return vault.DecryptFile(u"k", path(u"sealed"), path(u"out")); });
+        },
         -2);
 }
 

@@ -90,10 +90,7 @@ TEST_F(MultiChecksum, FailuresCarryTheirOwnCause)
     EXPECT_EQ(delivered[4].digest, delivered[1].digest);
 }
 
-TEST_F(MultiChecksum, NoFilesDeliverNothing)
-{
-    EXPECT_TRUE(checksum_all({}, 2).empty());
-}
+TEST_F(MultiChecksum, NoFilesDeliverNothing) { EXPECT_TRUE(checksum_all({}, 2).empty()); }
 
 } // namespace
 } // namespace sorvane::test

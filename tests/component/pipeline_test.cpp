@@ -103,10 +103,10 @@ struct ExpectedSizeCase {
 };
 
 const ExpectedSizeCase expected_size_cases[] = {
-    {1024, 1024, 4096},     // a short input takes one small read: no thread, no large piece
-    {4096, 4096, 8192},     // one byte over, so that the first read already sees the end
+    {1024, 1024, 4096}, // a short input takes one small read: no thread, no large piece
+    {4096, 4096, 8192}, // one byte over, so that the first read already sees the end
     {0, 0, 4096},
-    {1024, 50000, 4096},    // grown since: whole blocks first, then the rest in order
+    {1024, 50000, 4096}, // grown since: whole blocks first, then the rest in order
     {200000, 300000, 65536}, // at most the usual first piece
 };
 
@@ -178,8 +178,7 @@ TEST(ReadAhead, StopsItsThreadWhenAbandoned)
     std::atomic<std::size_t> calls{0};
     {
         // An endless source.
-        ReadAhead pieces([&](Piece buffer) -> std::optional<std::size_t> { return ++calls, buffer.size(); },
-                         {4096, 3});
+        ReadAhead pieces([&](Piece buffer) -> std::optional<std::size_t> { return ++calls, buffer.size(); }, {4096, 3});
         for (int i = 0; i < 3; ++i)
             ASSERT_TRUE(pieces.next());
     } // the thread is blocked on a full ring, or still reading: it must stop either way
@@ -258,8 +257,7 @@ TEST(WriteBehind, FailedSinkIsReportedAndNotCalledAgain)
 
 TEST(WriteBehind, ThrowingSinkIsAFailedWrite)
 {
-    WriteBehind pieces([](std::span<const std::uint8_t>) -> bool { throw std::runtime_error("broken sink"); },
-                       {16, 2});
+    WriteBehind pieces([](std::span<const std::uint8_t>) -> bool { throw std::runtime_error("broken sink"); }, {16, 2});
     const std::uint8_t data[40] = {};
     pieces.write(data); // the failure may show here or at the end
     EXPECT_FALSE(pieces.finish());

@@ -51,8 +51,8 @@ TEST_F(SpecialFile, DevicesAreRefusedAndLookAlikesAreFiles)
 {
     write(u"plain", "plain");
     const std::u16string devices[] = {
-        u"NUL", u"con", path(u"aux.txt"), path(u"sub\\COM1.enc"), path(u"Lpt9"), path(u"nul .x"),
-        u"\\\\.\\NUL", u"Z:\\dev\\zero", // Z: is wine's view of the POSIX root
+        u"NUL",        u"con",          path(u"aux.txt"), path(u"sub\\COM1.enc"),
+        path(u"Lpt9"), path(u"nul .x"), u"\\\\.\\NUL",    u"Z:\\dev\\zero", // Z: is wine's view of the POSIX root
     };
     for (const auto& device : devices) {
         SCOPED_TRACE(std::string(device.begin(), device.end()));

@@ -18,8 +18,8 @@ const format2::KdfParams cheap{10, 8, 2};
 // Hands out `bytes` a few at a time, as a pipe may; fails after `fail_after` bytes.
 Reader trickle(const Bytes& bytes, std::size_t fail_after = SIZE_MAX)
 {
-    return [&bytes, fail_after, at = std::size_t{0}, step = std::size_t{0}](
-               std::span<std::uint8_t> buffer) mutable -> std::optional<std::size_t> {
+    return [&bytes, fail_after, at = std::size_t{0},
+            step = std::size_t{0}](std::span<std::uint8_t> buffer) mutable -> std::optional<std::size_t> {
         if (at >= fail_after)
             return std::nullopt;
         step = step % 7 + 1;

@@ -76,14 +76,8 @@ struct HexParseCase {
 
 // Anything but a hexadecimal digit counts as 0; an odd last character is ignored.
 const HexParseCase hex_parse_cases[] = {
-    {u"", u""},
-    {u"7", u""},
-    {u"ab01cdef", u"AB01CDEF"},
-    {u"zz", u"00"},
-    {u"G1 2", u"0102"},
-    {u"ABC", u"AB"},
-    {u"\u00E91\u20AC\u0416", u"0100"},
-    {std::u16string(u"-F\0A", 4), u"0F0A"},
+    {u"", u""},         {u"7", u""},     {u"ab01cdef", u"AB01CDEF"},        {u"zz", u"00"},
+    {u"G1 2", u"0102"}, {u"ABC", u"AB"}, {u"\u00E91\u20AC\u0416", u"0100"}, {std::u16string(u"-F\0A", 4), u"0F0A"},
 };
 
 TEST(DecryptString, ReadsHexTextPairByPair)

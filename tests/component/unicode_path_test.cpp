@@ -13,7 +13,10 @@ namespace {
 class UnicodePath : public ScratchFolder, public testing::WithParamInterface<std::u16string> {
 protected:
     // The file an 8-bit conversion of the name would reach instead ("?" or a best fit).
-    static std::u16string look_alike(const std::u16string& name) { return platform::from_8bit(platform::to_8bit(name)); }
+    static std::u16string look_alike(const std::u16string& name)
+    {
+        return platform::from_8bit(platform::to_8bit(name));
+    }
 
     // Creates the real file and, where the platform allows its name, the look-alike.
     bool make_pair(const std::u16string& name)

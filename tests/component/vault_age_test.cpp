@@ -57,8 +57,8 @@ TEST_F(VaultAge, IdentitiesAreFreshAndGiveTheirRecipient)
 TEST_F(VaultAge, FilesRoundTripWithKeysInEveryForm)
 {
     write(u"identities.txt", "# created: 2026-01-01T00:00:00Z\r\n# public key: x\r\n\r\n" +
-                                 std::string(bob.begin(), bob.end()) + "\n" +
-                                 std::string(alice.begin(), alice.end()) + "\n");
+                                 std::string(bob.begin(), bob.end()) + "\n" + std::string(alice.begin(), alice.end()) +
+                                 "\n");
     write(u"bob.txt", std::string(bob.begin(), bob.end()) + "\n");
     struct Case {
         const char* name;
@@ -68,8 +68,10 @@ TEST_F(VaultAge, FilesRoundTripWithKeysInEveryForm)
     };
     const Case cases[] = {
         {"one of each", {alice_recipient}, {alice}, 0},
-        {"separated by commas and white space", {bob_recipient + u" ,\t" + alice_recipient + u"\r\n"},
-         {u" " + bob + u",\n" + alice}, 2 * age_chunk + 9},
+        {"separated by commas and white space",
+         {bob_recipient + u" ,\t" + alice_recipient + u"\r\n"},
+         {u" " + bob + u",\n" + alice},
+         2 * age_chunk + 9},
         {"arrays", {bob_recipient, alice_recipient}, {bob, alice}, age_chunk},
         {"identity file with several", {alice_recipient}, {path(u"identities.txt")}, 100},
         {"identity file beside a string", {bob_recipient}, {alice, path(u"bob.txt")}, 1},
@@ -130,8 +132,8 @@ TEST_F(VaultAge, FileFailuresGiveTheirCodeAndLeaveTheOutputAlone)
         EXPECT_EQ(vault.DecryptFileWith(c.identities, path(c.input), path(u"out")), c.code);
         EXPECT_EQ(read(u"out"), "kept");
     }
-    const Items refused_recipients[] = {{}, {u""}, {u" , "}, {alice}, {alice_recipient + u"x"},
-                                        {alice_recipient, u"age1notarecipient"}};
+    const Items refused_recipients[] = {
+        {}, {u""}, {u" , "}, {alice}, {alice_recipient + u"x"}, {alice_recipient, u"age1notarecipient"}};
     for (const auto& recipients : refused_recipients) {
         write(u"out", "kept");
         EXPECT_EQ(vault.EncryptFileTo(recipients, path(u"plain"), path(u"out")), -4);

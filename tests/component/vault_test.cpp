@@ -260,8 +260,12 @@ TEST_F(Vault, UpgradeInPlaceKeepsOwnerGroupAndPermissions)
 
 TEST_F(Vault, StringsRoundTripFullUnicodeAsPrintableText)
 {
-    const std::u16string texts[] = {u"", u"a", u"plain ASCII", u"\u00E9t\u00E9 \u03BA\u03BB\u03B5\u03B9\u03B4\u03AF",
-                                    u"\u4E2D\u6587 \U0001F600", std::u16string(70000, u'\u00FC')};
+    const std::u16string texts[] = {u"",
+                                    u"a",
+                                    u"plain ASCII",
+                                    u"\u00E9t\u00E9 \u03BA\u03BB\u03B5\u03B9\u03B4\u03AF",
+                                    u"\u4E2D\u6587 \U0001F600",
+                                    std::u16string(70000, u'\u00FC')};
     for (const auto& text : texts) {
         std::u16string sealed;
         std::u16string back;
@@ -329,9 +333,12 @@ TEST_F(Vault, KeysAreTheirExactBytes)
         std::string bytes; // UTF-8 when given as text
         bool text;
     };
-    const std::string binary = "A\x80\x81\x82\x83" "B";
-    const std::string other_binary = "A\xC0\xFE\xFF\x90" "B";
-    const std::string earlier_reading = "A\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "B"; // of both
+    const std::string binary = "A\x80\x81\x82\x83"
+                               "B";
+    const std::string other_binary = "A\xC0\xFE\xFF\x90"
+                                     "B";
+    const std::string earlier_reading = "A\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+                                        "B"; // of both
     const struct {
         const char* name;
         KeyAs sealing;
@@ -353,8 +360,9 @@ TEST_F(Vault, KeysAreTheirExactBytes)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string sealed;
-        ASSERT_EQ(vault.EncryptBytes(key_of(c.sealing), {reinterpret_cast<const std::uint8_t*>(plain.data()),
-                                                         plain.size()}, sealed), 0);
+        ASSERT_EQ(vault.EncryptBytes(key_of(c.sealing),
+                                     {reinterpret_cast<const std::uint8_t*>(plain.data()), plain.size()}, sealed),
+                  0);
         std::vector<std::uint8_t> back;
         ASSERT_EQ(vault.DecryptBytes(key_of(c.opening), sealed, back), c.code);
         if (c.code == 0) {

@@ -30,8 +30,8 @@ int main()
     return on_each_crypto_path([&] {
         mark_secret(identity->secret().data(), identity->secret().size());
         std::vector<std::uint8_t> opened;
-        const age::Status status = age::decrypt({std::span(&*identity, 1), std::nullopt},
-                                                io::memory_reader(sealed), keep_in(opened));
+        const age::Status status =
+            age::decrypt({std::span(&*identity, 1), std::nullopt}, io::memory_reader(sealed), keep_in(opened));
         mark_public(opened.data(), opened.size());
         if (status != age::Status::ok || opened != plain)
             std::abort();

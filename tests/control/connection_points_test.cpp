@@ -18,7 +18,8 @@ public:
             *result = static_cast<IPropertyNotifySink*>(this);
         else
             *result = nullptr;
-        if (!*result) return E_NOINTERFACE;
+        if (!*result)
+            return E_NOINTERFACE;
         AddRef();
         return S_OK;
     }

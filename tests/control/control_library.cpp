@@ -32,7 +32,8 @@ std::wstring control_library_path() { return folder_of_program() + L"SorvaneX.oc
 HMODULE control_library()
 {
     static const HMODULE library = LoadLibraryW(control_library_path().c_str());
-    if (!library) throw std::runtime_error("SorvaneX.ocx cannot be loaded");
+    if (!library)
+        throw std::runtime_error("SorvaneX.ocx cannot be loaded");
     return library;
 }
 

@@ -15,7 +15,7 @@ namespace sorvanex::test {
 HMODULE control_library();
 std::wstring control_library_path();
 
-template <class Function>
+template<class Function>
 Function* control_export(const char* name)
 {
     return reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(control_library(), name)));
@@ -25,7 +25,7 @@ win32::ComPtr<IClassFactory> control_factory();
 // A new control object, as a host gets it.
 win32::ComPtr<ISorvaneA> create_control();
 
-template <class I>
+template<class I>
 win32::ComPtr<I> query(IUnknown* object)
 {
     win32::ComPtr<I> result;

@@ -40,13 +40,26 @@ protected:
 TEST_F(Dispatch, NamesResolveToTheirIdentifiers)
 {
     const std::pair<const wchar_t*, DISPID> names[] = {
-        {L"EncryptString", 201}, {L"DecryptString", 202},  {L"EncryptFile", 203},
-        {L"DecryptFile", 204},   {L"WipeFile", 205},       {L"StringChecksum", 206},
-        {L"FileChecksum", 207},  {L"HexEncryptStrings", 208}, {L"hexchecksum", 209},
-        {L"DoubleBuffered", 210}, {L"AlignDisabled", 211}, {L"VisibleDockClientCount", 212},
-        {L"DrawTextBiDiModeFlagsReadingOnly", 213}, {L"Enabled", -514}, {L"InitiateAction", 214},
-        {L"IsRightToLeft", 215}, {L"UseRightToLeftReading", 216}, {L"UseRightToLeftScrollBar", 217},
-        {L"Visible", 218},       {L"SetSubComponent", 219},
+        {L"EncryptString", 201},
+        {L"DecryptString", 202},
+        {L"EncryptFile", 203},
+        {L"DecryptFile", 204},
+        {L"WipeFile", 205},
+        {L"StringChecksum", 206},
+        {L"FileChecksum", 207},
+        {L"HexEncryptStrings", 208},
+        {L"hexchecksum", 209},
+        {L"DoubleBuffered", 210},
+        {L"AlignDisabled", 211},
+        {L"VisibleDockClientCount", 212},
+        {L"DrawTextBiDiModeFlagsReadingOnly", 213},
+        {L"Enabled", -514},
+        {L"InitiateAction", 214},
+        {L"IsRightToLeft", 215},
+        {L"UseRightToLeftReading", 216},
+        {L"UseRightToLeftScrollBar", 217},
+        {L"Visible", 218},
+        {L"SetSubComponent", 219},
     };
     for (const auto& [name, expected] : names) {
         LPOLESTR text = const_cast<LPOLESTR>(name);

@@ -51,8 +51,8 @@ public:
     HRESULT STDMETHODCALLTYPE CanInPlaceActivate() override { return S_OK; }
     HRESULT STDMETHODCALLTYPE OnInPlaceActivate() override { return ++activations, S_OK; }
     HRESULT STDMETHODCALLTYPE OnUIActivate() override { return ++ui_activations, S_OK; }
-    HRESULT STDMETHODCALLTYPE GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document, LPRECT position,
-                                               LPRECT clip, LPOLEINPLACEFRAMEINFO) override
+    HRESULT STDMETHODCALLTYPE GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document,
+                                               LPRECT position, LPRECT clip, LPOLEINPLACEFRAMEINFO) override
     {
         *frame = nullptr;
         *document = nullptr;
@@ -82,7 +82,8 @@ std::vector<COLORREF> pixels_drawn_by(const auto& draw)
     draw(memory);
     std::vector<COLORREF> pixels;
     for (int y = 0; y < 32; y += 3)
-        for (int x = 0; x < 32; x += 3) pixels.push_back(GetPixel(memory, x, y));
+        for (int x = 0; x < 32; x += 3)
+            pixels.push_back(GetPixel(memory, x, y));
     SelectObject(memory, previous);
     DeleteObject(canvas);
     DeleteDC(memory);

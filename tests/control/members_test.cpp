@@ -12,14 +12,14 @@ namespace {
 
 // Calls entry `position` of the interface's function table, as a host compiled against the
 // type library does.
-template <class... Arguments>
+template<class... Arguments>
 HRESULT call_at(ISorvaneA* control, int position, Arguments... arguments)
 {
     using Entry = HRESULT(STDMETHODCALLTYPE*)(ISorvaneA*, Arguments...);
     return (*reinterpret_cast<Entry* const*>(control))[position](control, arguments...);
 }
 
-template <class... Texts>
+template<class... Texts>
 std::u16string string_at(ISorvaneA* control, int position, Texts... texts)
 {
     win32::Bstr result;
@@ -58,13 +58,14 @@ TEST_F(Members, StringOperationsAtPositions7And8And12)
     EXPECT_EQ(u"Hello, World!", string_at(control.get(), 8, key.get(), cipher_text.get()));
 
     const win32::Bstr abc{u"abc"};
-    EXPECT_EQ(u"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD", string_at(control.get(), 12, abc.get()));
+    EXPECT_EQ(u"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD",
+              string_at(control.get(), 12, abc.get()));
 }
 
 TEST_F(Members, FileOperationsAtPositions9To11And13)
 {
     const win32::Bstr plain = bstr_of(folder.file(L"plain.txt")), encrypted = bstr_of(folder.file(L"plain.enc")),
-               decrypted = bstr_of(folder.file(L"plain.out")), wrong{u"wrong"};
+                      decrypted = bstr_of(folder.file(L"plain.out")), wrong{u"wrong"};
     write_file(folder.file(L"plain.txt"), "abc");
     LONG code = 99;
     EXPECT_EQ(S_OK, call_at(control.get(), 9, key.get(), plain.get(), encrypted.get(), &code));
@@ -101,8 +102,8 @@ TEST_P(BooleanProperties, ReadBackAsMinusOneOrZero)
     const BooleanProperty property = GetParam();
     EXPECT_EQ(property.initial, bool_at(control.get(), property.read));
     // Any non-zero value is true, and reads back as -1.
-    for (const VARIANT_BOOL written : {VARIANT_BOOL{0}, VARIANT_BOOL{1}, VARIANT_BOOL{0}, VARIANT_BOOL{0x1234},
-                                       VARIANT_BOOL{-1}}) {
+    for (const VARIANT_BOOL written :
+         {VARIANT_BOOL{0}, VARIANT_BOOL{1}, VARIANT_BOOL{0}, VARIANT_BOOL{0x1234}, VARIANT_BOOL{-1}}) {
         EXPECT_EQ(S_OK, call_at(control.get(), property.write, written));
         EXPECT_EQ(written ? VARIANT_TRUE : VARIANT_FALSE, bool_at(control.get(), property.read));
     }
@@ -132,9 +133,10 @@ TEST_F(Members, FormatPropertiesChooseByteText)
 TEST_F(Members, WindowStateAtPositions20To28And31)
 {
     EXPECT_EQ(VARIANT_FALSE, bool_at(control.get(), 20)); // AlignDisabled
-    EXPECT_EQ(0, long_at(control.get(), 21));             // VisibleDockClientCount
-    EXPECT_EQ(0, long_at(control.get(), 22));             // DrawTextBiDiModeFlagsReadingOnly: left to right
-    for (int position : {26, 27, 28}) EXPECT_EQ(VARIANT_FALSE, bool_at(control.get(), position));
+    EXPECT_EQ(0, long_at(control.get(), 21)); // VisibleDockClientCount
+    EXPECT_EQ(0, long_at(control.get(), 22)); // DrawTextBiDiModeFlagsReadingOnly: left to right
+    for (int position : {26, 27, 28})
+        EXPECT_EQ(VARIANT_FALSE, bool_at(control.get(), position));
 
     HWND window = nullptr;
     ASSERT_EQ(S_OK, query<IOleWindow>(control.get())->GetWindow(&window));
@@ -184,7 +186,8 @@ TEST_F(Members, NullResultPointersFailAndRunNothing)
         [&] { return call_at(control.get(), 21, static_cast<LONG*>(nullptr)); },
         [&] { return call_at(control.get(), 22, static_cast<LONG*>(nullptr)); },
     };
-    for (const auto& call : calls) EXPECT_EQ(E_POINTER, call());
+    for (const auto& call : calls)
+        EXPECT_EQ(E_POINTER, call());
     for (int position : {14, 16, 18, 20, 23, 26, 27, 28, 29})
         EXPECT_EQ(E_POINTER, call_at(control.get(), position, static_cast<VARIANT_BOOL*>(nullptr))) << position;
     EXPECT_EQ("kept", read_file(folder.file(L"kept.txt"))); // WipeFile did not run

@@ -23,7 +23,8 @@ public:
     HRESULT STDMETHODCALLTYPE Read(LPCOLESTR name, VARIANT* value, IErrorLog*) override
     {
         const auto found = values.find(name);
-        if (found == values.end()) return E_INVALIDARG;
+        if (found == values.end())
+            return E_INVALIDARG;
         return VariantCopy(value, &found->second);
     }
     HRESULT STDMETHODCALLTYPE Write(LPCOLESTR name, VARIANT* value) override

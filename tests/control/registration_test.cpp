@@ -46,7 +46,8 @@ std::optional<std::wstring> read_string(HKEY root, const Value& value)
     wchar_t buffer[1024];
     DWORD size = sizeof buffer, type = 0;
     if (RegGetValueW(root, value.key.c_str(), value.name.empty() ? nullptr : value.name.c_str(), RRF_RT_ANY, &type,
-                     buffer, &size) != ERROR_SUCCESS || type != REG_SZ)
+                     buffer, &size) != ERROR_SUCCESS ||
+        type != REG_SZ)
         return std::nullopt;
     return std::wstring(buffer);
 }
@@ -55,11 +56,13 @@ std::vector<std::wstring> subkeys(HKEY root, const std::wstring& path)
 {
     std::vector<std::wstring> names;
     HKEY key = nullptr;
-    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return names;
+    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return names;
     wchar_t name[256];
     for (DWORD index = 0;; ++index) {
         DWORD length = 256;
-        if (RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        if (RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
         names.emplace_back(name, length);
     }
     RegCloseKey(key);
@@ -72,7 +75,7 @@ struct Scope {
     HKEY root;
     const wchar_t* classes;
     const wchar_t* argument; // for DllInstall; null: DllRegisterServer and DllUnregisterServer
-    bool seen_by_com;        // Wine's COM reads the machine's classes only, not the user's
+    bool seen_by_com; // Wine's COM reads the machine's classes only, not the user's
 };
 
 class Registration : public testing::TestWithParam<Scope> {
@@ -98,8 +101,9 @@ protected:
         for (const Value& value : values)
             EXPECT_EQ(value.data, read_string(root, value).value_or(L"<missing>")) << value.key << L" " << value.name;
         // Nothing else under the class key.
-        const std::vector<std::wstring> expected_subkeys = {L"Control", L"InprocServer32", L"MiscStatus", L"ProgID",
-                                                            L"ToolboxBitmap32", L"TypeLib", L"Verb", L"Version"};
+        const std::vector<std::wstring> expected_subkeys = {L"Control", L"InprocServer32",  L"MiscStatus",
+                                                            L"ProgID",  L"ToolboxBitmap32", L"TypeLib",
+                                                            L"Verb",    L"Version"};
         std::vector<std::wstring> found = subkeys(root, class_key);
         std::sort(found.begin(), found.end());
         EXPECT_EQ(expected_subkeys, found);
@@ -140,7 +144,8 @@ TEST_P(Registration, WritesTheFourteenValuesAndRemovesThem)
     BSTR registered_path = nullptr;
     EXPECT_EQ(S_OK, QueryPathOfRegTypeLib(LIBID_SorvaneX, 1, 0, 0, &registered_path));
     SysFreeString(registered_path);
-    if (GetParam().seen_by_com) expect_hosts_create_it();
+    if (GetParam().seen_by_com)
+        expect_hosts_create_it();
 
     EXPECT_EQ(S_OK, install(control_library(), false));
     expect_unregistered();
@@ -208,12 +213,12 @@ TEST_P(Registration, ServerPathIsShortWhenItHasASpace)
     FreeLibrary(copy);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scopes, Registration,
-    testing::Values(Scope{"AllUsers", HKEY_CLASSES_ROOT, L"", nullptr, true},
-                    Scope{"CurrentUser", HKEY_CURRENT_USER, L"Software\\Classes", L"user", false},
-                    Scope{"CurrentUserWithSlash", HKEY_CURRENT_USER, L"Software\\Classes", L"/USER", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Scopes, Registration,
+                         testing::Values(Scope{"AllUsers", HKEY_CLASSES_ROOT, L"", nullptr, true},
+                                         Scope{"CurrentUser", HKEY_CURRENT_USER, L"Software\\Classes", L"user", false},
+                                         Scope{"CurrentUserWithSlash", HKEY_CURRENT_USER, L"Software\\Classes",
+                                               L"/USER", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Install, RefusesAnUnknownCommandLine)
 {

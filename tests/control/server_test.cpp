@@ -71,8 +71,8 @@ public:
 TEST(ClassObject, AggregatedObjectDelegatesToItsOuterObject)
 {
     CountingOuter outer;
-    ASSERT_EQ(S_OK, control_factory()->CreateInstance(&outer, IID_IUnknown,
-                                                       reinterpret_cast<void**>(outer.inner.put())));
+    ASSERT_EQ(S_OK,
+              control_factory()->CreateInstance(&outer, IID_IUnknown, reinterpret_cast<void**>(outer.inner.put())));
     ISorvaneA* control = nullptr;
     ASSERT_EQ(S_OK, outer.QueryInterface(IID_ISorvaneA, reinterpret_cast<void**>(&control)));
     EXPECT_EQ(2u, outer.references); // the inner object's interface counted on the outer object
@@ -118,13 +118,27 @@ TEST(ControlObject, AnswersTheInterfacesOfAnOleControl)
 {
     const auto control = create_control();
     const IID* supported[] = {
-        &IID_IUnknown,          &IID_IDispatch,          &IID_ISorvaneA,
-        &IID_ISupportErrorInfo, &IID_IProvideClassInfo,  &IID_IOleObject,
-        &IID_IOleWindow,        &IID_IOleInPlaceObject,  &IID_IOleInPlaceActiveObject,
-        &IID_IOleControl,       &IID_IViewObject,        &IID_IViewObject2,
-        &IID_IDataObject,       &IID_IPersist,           &IID_IPersistStreamInit,
-        &IID_IPersistStorage,   &IID_IPersistPropertyBag, &IID_IPerPropertyBrowsing,
-        &IID_ISpecifyPropertyPages, &IID_IQuickActivate, &IID_IObjectSafety,
+        &IID_IUnknown,
+        &IID_IDispatch,
+        &IID_ISorvaneA,
+        &IID_ISupportErrorInfo,
+        &IID_IProvideClassInfo,
+        &IID_IOleObject,
+        &IID_IOleWindow,
+        &IID_IOleInPlaceObject,
+        &IID_IOleInPlaceActiveObject,
+        &IID_IOleControl,
+        &IID_IViewObject,
+        &IID_IViewObject2,
+        &IID_IDataObject,
+        &IID_IPersist,
+        &IID_IPersistStreamInit,
+        &IID_IPersistStorage,
+        &IID_IPersistPropertyBag,
+        &IID_IPerPropertyBrowsing,
+        &IID_ISpecifyPropertyPages,
+        &IID_IQuickActivate,
+        &IID_IObjectSafety,
         &IID_IConnectionPointContainer,
     };
     const auto identity = query<IUnknown>(control.get());

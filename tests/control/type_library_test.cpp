@@ -21,7 +21,7 @@ struct Documentation {
     std::u16string name, help;
 };
 
-template <class Source>
+template<class Source>
 Documentation documentation(Source* source, MEMBERID id)
 {
     win32::Bstr name, help;
@@ -35,8 +35,8 @@ struct Member {
     DISPID id;
     INVOKEKIND kind;
     std::vector<std::u16string> names; // the member, then its named parameters
-    std::vector<VARTYPE> types;        // parameter types; VT_BYREF marks a pointer
-    bool retval;                       // the last parameter is out, retval
+    std::vector<VARTYPE> types; // parameter types; VT_BYREF marks a pointer
+    bool retval; // the last parameter is out, retval
     bool hidden;
 };
 
@@ -47,8 +47,20 @@ const VARTYPE bstr = VT_BSTR, bstr_out = VT_BSTR | VT_BYREF, long_out = VT_I4 | 
 const std::vector<Member> members = {
     {7, 201, method, {u"EncryptString", u"Key", u"InString", u"Value"}, {bstr, bstr, bstr_out}, true, false},
     {8, 202, method, {u"DecryptString", u"Key", u"InString", u"Value"}, {bstr, bstr, bstr_out}, true, false},
-    {9, 203, method, {u"EncryptFile", u"Key", u"InPath", u"OutPath", u"Value"}, {bstr, bstr, bstr, long_out}, true, false},
-    {10, 204, method, {u"DecryptFile", u"Key", u"InPath", u"OutPath", u"Value"}, {bstr, bstr, bstr, long_out}, true, false},
+    {9,
+     203,
+     method,
+     {u"EncryptFile", u"Key", u"InPath", u"OutPath", u"Value"},
+     {bstr, bstr, bstr, long_out},
+     true,
+     false},
+    {10,
+     204,
+     method,
+     {u"DecryptFile", u"Key", u"InPath", u"OutPath", u"Value"},
+     {bstr, bstr, bstr, long_out},
+     true,
+     false},
     {11, 205, method, {u"WipeFile", u"InPath", u"Value"}, {bstr, long_out}, true, false},
     {12, 206, method, {u"StringChecksum", u"InString", u"Value"}, {bstr, bstr_out}, true, false},
     {13, 207, method, {u"FileChecksum", u"InPath", u"Value"}, {bstr, bstr_out}, true, false},

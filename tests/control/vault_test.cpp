@@ -36,7 +36,8 @@ ErrorReport last_error()
 {
     ErrorReport report;
     win32::ComPtr<IErrorInfo> info;
-    if (GetErrorInfo(0, info.put()) != S_OK) return report;
+    if (GetErrorInfo(0, info.put()) != S_OK)
+        return report;
     win32::Bstr source, description;
     info->GetGUID(&report.guid);
     info->GetSource(source.put());
@@ -91,7 +92,8 @@ TEST_F(Vault, StringsRoundTripFullUnicode)
 {
     for (const std::wstring plain : {L"", L"plain", L"\u00E9t\u00E9 \u4E2D\u6587 \U0001F600"}) {
         const std::wstring sealed = encrypt_string(plain);
-        for (const wchar_t c : sealed) ASSERT_TRUE(c > 0x20 && c < 0x7F);
+        for (const wchar_t c : sealed)
+            ASSERT_TRUE(c > 0x20 && c < 0x7F);
         win32::Bstr back;
         ASSERT_EQ(S_OK, vault->DecryptString(bstr_of(key).get(), bstr_of(sealed).get(), back.put()));
         EXPECT_EQ(plain, std::wstring(reinterpret_cast<const wchar_t*>(back.text().data()), back.text().size()));
@@ -123,8 +125,8 @@ TEST_F(Vault, LoneSurrogatesAreRefused)
     const std::wstring plain = folder.file(L"plain.txt");
     write_file(plain, "text");
     LONG result = 99;
-    EXPECT_EQ(S_OK, vault->EncryptFile(bstr_of(lone).get(), bstr_of(plain).get(),
-                                       bstr_of(folder.file(L"sealed")).get(), &result));
+    EXPECT_EQ(S_OK, vault->EncryptFile(bstr_of(lone).get(), bstr_of(plain).get(), bstr_of(folder.file(L"sealed")).get(),
+                                       &result));
     EXPECT_EQ(-4, result);
     EXPECT_FALSE(file_exists(folder.file(L"sealed")));
 }
@@ -163,7 +165,7 @@ TEST_F(Vault, FilesReturnCodesAndDecryptBothFormats)
     const auto control = create_control();
     LONG legacy_result = 99;
     ASSERT_EQ(S_OK, control->EncryptFile(bstr_of(L"ascii key").get(), bstr_of(plain).get(),
-                                          bstr_of(folder.file(L"legacy")).get(), &legacy_result));
+                                         bstr_of(folder.file(L"legacy")).get(), &legacy_result));
     ASSERT_EQ(0, legacy_result);
     VARIANT_BOOL is_vault = VARIANT_TRUE;
     EXPECT_EQ(S_OK, vault->IsVaultFile(bstr_of(folder.file(L"legacy")).get(), &is_vault));
@@ -216,12 +218,13 @@ TEST_F(Vault, LateBindingRaisesExceptionsWithTheirDescription)
         return id;
     };
     const std::pair<const wchar_t*, DISPID> names[] = {
-        {L"EncryptString", 1}, {L"DecryptString", 2}, {L"EncryptFile", 3}, {L"DecryptFile", 4},
-        {L"UpgradeFile", 5},   {L"IsVaultFile", 6},   {L"kdfcost", 7},
-        {L"GenerateIdentity", 8}, {L"RecipientOf", 9}, {L"EncryptFileTo", 10},
-        {L"DecryptFileWith", 11}, {L"EncryptStringTo", 12}, {L"DecryptStringWith", 13},
+        {L"EncryptString", 1},      {L"DecryptString", 2},  {L"EncryptFile", 3},      {L"DecryptFile", 4},
+        {L"UpgradeFile", 5},        {L"IsVaultFile", 6},    {L"kdfcost", 7},          {L"GenerateIdentity", 8},
+        {L"RecipientOf", 9},        {L"EncryptFileTo", 10}, {L"DecryptFileWith", 11}, {L"EncryptStringTo", 12},
+        {L"DecryptStringWith", 13},
     };
-    for (const auto& [name, expected] : names) EXPECT_EQ(expected, id_of(name)) << name;
+    for (const auto& [name, expected] : names)
+        EXPECT_EQ(expected, id_of(name)) << name;
 
     const win32::Bstr sealed = bstr_of(encrypt_string(L"secret"));
     const win32::Bstr wrong = bstr_of(L"wrong");
@@ -316,8 +319,9 @@ TEST_F(Vault, AgeMembersTakeStringsAndScriptArrays)
         EXPECT_EQ(S_OK, vault->EncryptFileTo(form.recipients.get(), bstr_of(plain).get(),
                                              bstr_of(folder.file(L"sealed.age")).get(), &result));
         EXPECT_EQ(0, result);
-        EXPECT_EQ(S_OK, vault->DecryptFileWith(ScriptValue(wide(alice)).get(), bstr_of(folder.file(L"sealed.age")).get(),
-                                               bstr_of(folder.file(L"back")).get(), &result));
+        EXPECT_EQ(S_OK,
+                  vault->DecryptFileWith(ScriptValue(wide(alice)).get(), bstr_of(folder.file(L"sealed.age")).get(),
+                                         bstr_of(folder.file(L"back")).get(), &result));
         EXPECT_EQ(0, result);
         EXPECT_EQ(read_file(plain), read_file(folder.file(L"back")));
 
@@ -351,7 +355,8 @@ TEST_F(Vault, AgeMembersTakeStringsAndScriptArrays)
     EXPECT_EQ(u"No age recipient or identity, or one that is not valid", last_error().description);
     EXPECT_EQ(no_key, vault->EncryptStringTo(ScriptValue(L"age1nope").get(), bstr_of(L"x").get(), out.put()));
     win32::Bstr armored;
-    ASSERT_EQ(S_OK, vault->EncryptStringTo(ScriptValue(wide(alice_recipient)).get(), bstr_of(L"x").get(), armored.put()));
+    ASSERT_EQ(S_OK,
+              vault->EncryptStringTo(ScriptValue(wide(alice_recipient)).get(), bstr_of(L"x").get(), armored.put()));
     EXPECT_EQ(wrong_key, vault->DecryptStringWith(ScriptValue(wide(bob)).get(), armored.get(), out.put()));
     EXPECT_EQ(u"Invalid key / File is not encrypted", last_error().description);
     std::wstring changed = wide(armored);

@@ -54,7 +54,8 @@ TEST(AesKeySchedule, SubWordMatchesTheStandardTableInEveryByte)
 {
     const Bytes sbox =
         sorvane::test::read_vector_file(sorvane::test::project_vector_path("fips197_sbox.txt")).at(0).bytes("SBOX");
-    std::vector<std::pair<const char*, const sorvane::aes::KeySteps*>> sets{{"portable", &sorvane::aes::portable_key_steps}};
+    std::vector<std::pair<const char*, const sorvane::aes::KeySteps*>> sets{
+        {"portable", &sorvane::aes::portable_key_steps}};
     if (sorvane::aes_hardware_available())
         sets.emplace_back("aesni", sorvane::aes::aesni_key_steps);
     for (const auto& [name, steps] : sets)
@@ -120,8 +121,8 @@ TEST_P(AesKernels, StandardKnownAnswers)
             const Schedule schedule(record.bytes("KEY"));
             const Bytes plain = record.bytes("PLAINTEXT"), cipher = record.bytes("CIPHERTEXT");
             const std::size_t blocks = plain.size() / 16;
-            const std::string where = file + " " + record.section + " COUNT " +
-                                      (record.fields.contains("COUNT") ? record.at("COUNT") : "-");
+            const std::string where =
+                file + " " + record.section + " COUNT " + (record.fields.contains("COUNT") ? record.at("COUNT") : "-");
             Bytes out(plain.size());
             if (record.fields.contains("IV")) {
                 Bytes chain = record.bytes("IV");

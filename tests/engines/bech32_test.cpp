@@ -24,7 +24,8 @@ std::string lower(std::string text)
 TEST(Bech32, Bip173Vectors)
 {
     int valid = 0, invalid = 0;
-    for (const auto& record : sorvane::test::read_vector_file(sorvane::test::project_vector_path("bip173_bech32.txt"))) {
+    for (const auto& record :
+         sorvane::test::read_vector_file(sorvane::test::project_vector_path("bip173_bech32.txt"))) {
         const auto hex = record.fields.find("TEXT_HEX");
         const Bytes raw = hex == record.fields.end() ? Bytes{} : record.bytes("TEXT_HEX");
         const std::string text = hex == record.fields.end() ? record.at("TEXT") : std::string(raw.begin(), raw.end());
@@ -76,11 +77,11 @@ TEST(Bech32, RegroupingBetweenBytesAndGroups)
     };
     const Case cases[] = {
         {{}, Bytes{}},
-        {{0x1f, 0x1c}, Bytes{0xff}},        // 2 zero padding bits
-        {{0x1f, 0x1d}, std::nullopt},       // padding not zero
+        {{0x1f, 0x1c}, Bytes{0xff}}, // 2 zero padding bits
+        {{0x1f, 0x1d}, std::nullopt}, // padding not zero
         {{0x1f, 0x1c, 0x00}, std::nullopt}, // a whole group of padding
-        {{0x1f}, std::nullopt},             // too few bits for a byte
-        {{0x20, 0x00}, std::nullopt},       // not a 5-bit group
+        {{0x1f}, std::nullopt}, // too few bits for a byte
+        {{0x20, 0x00}, std::nullopt}, // not a 5-bit group
         {{0x1f, 0x1f, 0x1f, 0x1f, 0x1f, 0x1f, 0x1f, 0x1f}, Bytes(5, 0xff)},
     };
     for (const Case& c : cases) {

@@ -58,7 +58,8 @@ TEST_P(ChaCha20, Rfc8439KeyStreamAndEncryption)
             Bytes data = block ? Bytes(expected.size()) : record.bytes("PLAINTEXT");
             const auto counter = static_cast<std::uint32_t>(std::stoul(record.at("COUNTER")));
             // In place, as the AEAD and the file formats use it.
-            sorvane::chacha20::xor_stream(key_of(record.bytes("KEY")), record.bytes("NONCE"), counter, data, data.data());
+            sorvane::chacha20::xor_stream(key_of(record.bytes("KEY")), record.bytes("NONCE"), counter, data,
+                                          data.data());
             EXPECT_EQ(to_hex(data), to_hex(expected)) << section << " " << record.at("KEY").substr(0, 8);
         }
     }
@@ -99,8 +100,9 @@ TEST_P(ChaCha20, RefusesABadNonceAndACounterThatWouldWrap)
 
 // Both arithmetic forms run every vector on every machine, the data fed whole and
 // in uneven pieces to exercise the buffering of partial blocks.
-template <class Core>
-class Poly1305Core : public testing::Test {};
+template<class Core>
+class Poly1305Core : public testing::Test {
+};
 #if defined(__SIZEOF_INT128__)
 using PolyCores = testing::Types<sorvane::poly1305::Radix44, sorvane::poly1305::Radix26>;
 #else
@@ -184,8 +186,8 @@ TEST_P(ChaCha20Poly1305, EveryGroupBoundaryMatchesThePortablePath)
     const Key key = key_of(pattern(32, 5));
     const Bytes nonce = pattern(12, 70), aad = pattern(13, 30);
     const Bytes plain = pattern(65536 + 17, 11);
-    for (const std::size_t size : {0, 1, 15, 16, 17, 255, 256, 257, 511, 512, 513, 767, 768, 1023, 1024, 1025, 1536,
-                                   1537, 2047, 2048, 4096 + 7, 65536, 65536 + 17}) {
+    for (const std::size_t size : {0,   1,    15,   16,   17,   255,  256,  257,  511,      512,   513,       767,
+                                   768, 1023, 1024, 1025, 1536, 1537, 2047, 2048, 4096 + 7, 65536, 65536 + 17}) {
         const std::span<const std::uint8_t> message(plain.data(), size);
         Bytes expected(size), expected_tag(aead::tag_bytes);
         sorvane::select_crypto_path(sorvane::CryptoPath::portable);

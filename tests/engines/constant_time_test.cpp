@@ -23,9 +23,9 @@ TEST(ConstantTimeEqual, VerdictMatchesByteEquality)
         {"0123456789abcdef", "0123456789abcdef", true},
         {"0123456789abcdef", "X123456789abcdef", false}, // first byte
         {"0123456789abcdef", "0123456789abcdeX", false}, // last byte
-        {"\x80"sv, "\x00"sv, false},                     // top bit alone
-        {"\x01"sv, "\x00"sv, false},                     // low bit alone
-        {"abc", "abcd", false},                          // a prefix is not equal
+        {"\x80"sv, "\x00"sv, false}, // top bit alone
+        {"\x01"sv, "\x00"sv, false}, // low bit alone
+        {"abc", "abcd", false}, // a prefix is not equal
         {"", "a", false},
     };
     for (const auto& c : cases) {

@@ -48,7 +48,8 @@ TEST_P(Gcm, NistCavpEncryptExtIV)
             Tag tag{};
             engine.Seal(iv, aad, plain, cipher.data(), tag.data());
             ASSERT_EQ(to_hex(cipher), record.at("CT")) << file << " Count " << record.at("Count");
-            ASSERT_EQ(to_hex(tag.data(), expected_tag.size()), record.at("Tag")) << file << " Count " << record.at("Count");
+            ASSERT_EQ(to_hex(tag.data(), expected_tag.size()), record.at("Tag"))
+                << file << " Count " << record.at("Count");
             ++checked;
         }
         EXPECT_GT(checked, 7000) << file;
@@ -131,9 +132,12 @@ TEST_P(Gcm, AnyChangeFailsAndWipesTheOutput)
         std::size_t byte;
     };
     Bytes changed_iv = iv, changed_aad = aad, changed_cipher = cipher, changed_tag(tag.begin(), tag.end());
-    const Change changes[] = {{"iv", &changed_iv, 11},         {"aad", &changed_aad, 0},
-                              {"first block", &changed_cipher, 0}, {"eighth block", &changed_cipher, 127},
-                              {"partial block", &changed_cipher, 299}, {"tag", &changed_tag, 15}};
+    const Change changes[] = {{"iv", &changed_iv, 11},
+                              {"aad", &changed_aad, 0},
+                              {"first block", &changed_cipher, 0},
+                              {"eighth block", &changed_cipher, 127},
+                              {"partial block", &changed_cipher, 299},
+                              {"tag", &changed_tag, 15}};
     for (const Change& change : changes) {
         (*change.target)[change.byte] ^= 0x01;
         Bytes in_place = changed_cipher;

@@ -20,7 +20,8 @@ TEST(HkdfSha256, Rfc5869AndWycheproof)
         const char* length;
         std::size_t count;
     };
-    for (const Source& source : {Source{"rfc5869_hkdf_sha256.txt", "L", 3}, Source{"wycheproof_hkdf_sha256.txt", "SIZE", 86}}) {
+    for (const Source& source :
+         {Source{"rfc5869_hkdf_sha256.txt", "L", 3}, Source{"wycheproof_hkdf_sha256.txt", "SIZE", 86}}) {
         const auto records = read_vector_file(sorvane::test::project_vector_path(source.file));
         EXPECT_EQ(records.size(), source.count) << source.file;
         for (const auto& record : records) {

@@ -23,7 +23,8 @@ SORVANE_ON_EACH_CRYPTO_PATH(Kdf);
 TEST_P(Kdf, HmacSha256Rfc4231)
 {
     int checked = 0;
-    for (const auto& record : sorvane::test::read_vector_file(sorvane::test::cavp_vector_path("HMAC/rfc-4231-sha256.txt"))) {
+    for (const auto& record :
+         sorvane::test::read_vector_file(sorvane::test::cavp_vector_path("HMAC/rfc-4231-sha256.txt"))) {
         if (!record.fields.contains("Key"))
             continue;
         TCE_hmac_sha256 mac;
@@ -44,7 +45,8 @@ TEST_P(Kdf, HmacSha256Rfc4231)
 
 TEST_P(Kdf, Pbkdf2HmacSha256Rfc7914)
 {
-    for (const auto& record : sorvane::test::read_vector_file(sorvane::test::project_vector_path("rfc7914_pbkdf2_sha256.txt"))) {
+    for (const auto& record :
+         sorvane::test::read_vector_file(sorvane::test::project_vector_path("rfc7914_pbkdf2_sha256.txt"))) {
         Bytes derived(record.bytes("DERIVED_KEY").size());
         sorvane::pbkdf2_hmac_sha256(ascii(record.at("PASSWORD")), ascii(record.at("SALT")),
                                     static_cast<std::uint32_t>(std::stoul(record.at("C"))), derived);
@@ -60,7 +62,8 @@ TEST_P(Kdf, ScryptRfc7914)
 {
     int checked = 0;
     for (const auto& record : sorvane::test::read_vector_file(sorvane::test::cavp_vector_path("KDF/scrypt.txt"))) {
-        const sorvane::ScryptCost cost{std::stoull(record.at("N")), static_cast<std::uint32_t>(std::stoul(record.at("r"))),
+        const sorvane::ScryptCost cost{std::stoull(record.at("N")),
+                                       static_cast<std::uint32_t>(std::stoul(record.at("r"))),
                                        static_cast<std::uint32_t>(std::stoul(record.at("p")))};
         if (sorvane::scrypt_memory_bytes(cost) > (std::uint64_t{64} << 20))
             continue;

@@ -46,7 +46,8 @@ SORVANE_ON_EACH_CRYPTO_PATH(Rijndael);
 
 TEST_P(Rijndael, Fips197AppendixC)
 {
-    for (const auto& record : sorvane::test::read_vector_file(sorvane::test::project_vector_path("fips197_appendix_c.txt"))) {
+    for (const auto& record :
+         sorvane::test::read_vector_file(sorvane::test::project_vector_path("fips197_appendix_c.txt"))) {
         const Bytes key = record.bytes("KEY");
         TCE_rijndael engine;
         engine.Init(key.data(), static_cast<std::uint32_t>(key.size() * 8), nullptr);
@@ -61,7 +62,8 @@ TEST_P(Rijndael, Fips197AppendixC)
 
 TEST_P(Rijndael, NistCavpCbcMultiblock128)
 {
-    const auto records = sorvane::test::read_vector_file(sorvane::test::cavp_vector_path("ciphers/AES/CBC/CBCMMT128.rsp"));
+    const auto records =
+        sorvane::test::read_vector_file(sorvane::test::cavp_vector_path("ciphers/AES/CBC/CBCMMT128.rsp"));
     int checked = 0;
     for (const auto& record : records) {
         if (!record.fields.contains("KEY"))
@@ -92,7 +94,7 @@ TEST_P(Rijndael, KeySizeCountsWholeBytesAndZeroFills)
         std::uint32_t rounds;
     };
     const Case cases[] = {
-        {32, 4, 128, 10}, {36, 4, 128, 10}, {4, 0, 128, 10}, {128, 16, 128, 10},
+        {32, 4, 128, 10},   {36, 4, 128, 10},   {4, 0, 128, 10},    {128, 16, 128, 10},
         {136, 17, 192, 12}, {192, 24, 192, 12}, {200, 25, 256, 14}, {256, 32, 256, 14},
     };
     const Block plain{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff};
@@ -211,7 +213,8 @@ TEST_P(Rijndael, ChainCarriesAcrossCalls)
                     engine.EncryptCBC(source.data() + offset, out.data() + offset, static_cast<std::uint32_t>(piece));
                 offset += piece;
             }
-            EXPECT_EQ(out, decrypting ? plain : whole) << (decrypting ? "decrypt" : "encrypt") << " split first " << split[0];
+            EXPECT_EQ(out, decrypting ? plain : whole)
+                << (decrypting ? "decrypt" : "encrypt") << " split first " << split[0];
         }
     }
 }

@@ -42,7 +42,8 @@ SORVANE_ON_EACH_CRYPTO_PATH(Sha256);
 
 TEST_P(Sha256, Fips180Examples)
 {
-    for (const auto& record : sorvane::test::read_vector_file(sorvane::test::project_vector_path("fips180_examples.txt"))) {
+    for (const auto& record :
+         sorvane::test::read_vector_file(sorvane::test::project_vector_path("fips180_examples.txt"))) {
         const std::string text = record.fields.at("TEXT");
         TCE_sha256 engine;
         engine.Init();
@@ -159,7 +160,8 @@ struct KnownDigest {
 std::vector<KnownDigest> known_digests()
 {
     std::vector<KnownDigest> known;
-    for (const auto& record : sorvane::test::read_vector_file(sorvane::test::project_vector_path("fips180_examples.txt"))) {
+    for (const auto& record :
+         sorvane::test::read_vector_file(sorvane::test::project_vector_path("fips180_examples.txt"))) {
         std::string text;
         for (int i = std::stoi(record.at("REPEAT")); i > 0; --i)
             text += record.fields.at("TEXT");
@@ -194,10 +196,11 @@ TEST_P(Sha256Pair, KnownDigestsThroughTwoStreams)
         for (std::size_t i = 0; i < known.size(); ++i) {
             const KnownDigest& first = known[i];
             const KnownDigest& second = known[known.size() - 1 - i];
-            const auto digests = pair_digests(first.message, second.message, always(feed.first_piece),
-                                              always(feed.second_piece));
+            const auto digests =
+                pair_digests(first.message, second.message, always(feed.first_piece), always(feed.second_piece));
             EXPECT_EQ(to_hex(digests[0].data(), 32), first.digest) << "message " << i << " piece " << feed.first_piece;
-            EXPECT_EQ(to_hex(digests[1].data(), 32), second.digest) << "partner of " << i << " piece " << feed.second_piece;
+            EXPECT_EQ(to_hex(digests[1].data(), 32), second.digest)
+                << "partner of " << i << " piece " << feed.second_piece;
         }
     }
 }
@@ -205,15 +208,20 @@ TEST_P(Sha256Pair, KnownDigestsThroughTwoStreams)
 TEST_P(Sha256Pair, AgreesWithOneStreamOnRandomSizesAndPieces)
 {
     std::mt19937 random(13);
-    const auto below = [&](std::size_t limit) { return std::uniform_int_distribution<std::size_t>(0, limit - 1)(random); };
+    const auto below = [&](std::size_t limit) {
+        return std::uniform_int_distribution<std::size_t>(0, limit - 1)(random);
+    };
     for (int round = 0; round < 300; ++round) {
         const auto first = pattern(below(5000));
         auto second = pattern(below(5000));
         std::reverse(second.begin(), second.end());
-        const auto piece = [&] { return below(4) == 0 ? below(3) * 64 : below(700); }; // empty and whole-block pieces too
+        const auto piece = [&] {
+            return below(4) == 0 ? below(3) * 64 : below(700);
+        }; // empty and whole-block pieces too
         const auto digests = pair_digests(first, second, piece, piece);
         ASSERT_EQ(digests[0], digest_of(first.data(), first.size())) << "round " << round << " size " << first.size();
-        ASSERT_EQ(digests[1], digest_of(second.data(), second.size())) << "round " << round << " size " << second.size();
+        ASSERT_EQ(digests[1], digest_of(second.data(), second.size()))
+            << "round " << round << " size " << second.size();
     }
 }
 
@@ -270,8 +278,20 @@ TEST(Sha256Lifecycle, FeedingWithoutInitRaises)
     };
     std::uint8_t digest[32];
     expect_not_initialised([](TCE_sha256&) {}, "before Init");
-    expect_not_initialised([&](TCE_sha256& e) { e.Init(); e.UpdateText("abc"); e.Final(digest); }, "after Final");
-    expect_not_initialised([](TCE_sha256& e) { e.Init(); e.UpdateText("abc"); e.Scrub(); }, "after Scrub");
+    expect_not_initialised(
+        [&](TCE_sha256& e) {
+            e.Init();
+            e.UpdateText("abc");
+            e.Final(digest);
+        },
+        "after Final");
+    expect_not_initialised(
+        [](TCE_sha256& e) {
+            e.Init();
+            e.UpdateText("abc");
+            e.Scrub();
+        },
+        "after Scrub");
 }
 
 TEST(Sha256Lifecycle, FinalLeavesNothingBehindAndInitRestarts)

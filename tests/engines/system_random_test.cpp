@@ -16,7 +16,8 @@ TEST(SystemRandom, FillsEveryByteWithFreshValues)
     EXPECT_NE(first, second);
     for (std::size_t at = 0; at < first.size(); at += 64) {
         const auto begin = first.begin() + static_cast<std::ptrdiff_t>(at);
-        ASSERT_FALSE(std::all_of(begin, begin + 64, [](std::uint8_t b) { return b == 0; })) << "64 zero bytes at " << at;
+        ASSERT_FALSE(std::all_of(begin, begin + 64, [](std::uint8_t b) { return b == 0; }))
+            << "64 zero bytes at " << at;
     }
     std::vector<std::uint8_t> empty;
     EXPECT_NO_THROW(sorvane::fill_system_random(empty));

@@ -29,7 +29,7 @@ Key key_of(const std::string& hex)
 
 // Both field forms run every vector on every machine: the 64-bit one serves x86-64
 // builds, the other 32-bit ones, whose tests run only in the Win32 test machine.
-template <class Field>
+template<class Field>
 class X25519Field : public testing::Test {
 protected:
     static std::string mult(const Key& scalar, const Key& point)

@@ -91,20 +91,20 @@ TEST(Format2Header, CostsOutsideTheBoundsAreRefused)
     };
     const Case cases[] = {
         {format2::default_kdf, format2::kdf_scrypt, true},
-        {{10, 1, 1}, format2::kdf_scrypt, true},   // the floor
-        {{15, 1, 1}, format2::kdf_scrypt, true},   // N < 2^(16 r), as RFC 7914 asks
-        {{16, 1, 1}, format2::kdf_scrypt, false},  // N = 2^(16 r): RFC 7914 forbids it
+        {{10, 1, 1}, format2::kdf_scrypt, true}, // the floor
+        {{15, 1, 1}, format2::kdf_scrypt, true}, // N < 2^(16 r), as RFC 7914 asks
+        {{16, 1, 1}, format2::kdf_scrypt, false}, // N = 2^(16 r): RFC 7914 forbids it
         {{17, 1, 64}, format2::kdf_scrypt, false}, // within both ceilings, not RFC 7914
-        {{18, 8, 1}, format2::kdf_scrypt, true},   // 256 MiB, the memory ceiling
-        {{16, 8, 16}, format2::kdf_scrypt, true},  // 2^23, the work ceiling
-        {{9, 8, 1}, format2::kdf_scrypt, false},   // N below the floor
-        {{16, 0, 1}, format2::kdf_scrypt, false},  // r = 0
-        {{16, 8, 0}, format2::kdf_scrypt, false},  // p = 0
-        {{19, 8, 1}, format2::kdf_scrypt, false},  // 512 MiB
+        {{18, 8, 1}, format2::kdf_scrypt, true}, // 256 MiB, the memory ceiling
+        {{16, 8, 16}, format2::kdf_scrypt, true}, // 2^23, the work ceiling
+        {{9, 8, 1}, format2::kdf_scrypt, false}, // N below the floor
+        {{16, 0, 1}, format2::kdf_scrypt, false}, // r = 0
+        {{16, 8, 0}, format2::kdf_scrypt, false}, // p = 0
+        {{19, 8, 1}, format2::kdf_scrypt, false}, // 512 MiB
         {{17, 32, 1}, format2::kdf_scrypt, false}, // 512 MiB through r
         {{16, 8, 17}, format2::kdf_scrypt, false}, // work above the ceiling through p
-        {{40, 1, 1}, format2::kdf_scrypt, false},  // N beyond any memory
-        {format2::default_kdf, 2, false},           // an unknown key derivation
+        {{40, 1, 1}, format2::kdf_scrypt, false}, // N beyond any memory
+        {format2::default_kdf, 2, false}, // an unknown key derivation
     };
     for (const Case& c : cases) {
         auto header = sample_header();

@@ -61,9 +61,11 @@ TEST(KdfParams, TextsStateTheRangeAndDefaultOfTheHeader)
         {"docs/cli.md", "{min} to {max} (each step doubles time and memory); default {default}"},
         {"docs/sorvane.1", "from {min} to {max}"},
         {"docs/sorvane.1", "{default} by default"},
-        {"docs/control.md", "{default}, the default, is about half a second and 64 MiB; accepted values are {min} to {max}"},
+        {"docs/control.md",
+         "{default}, the default, is about half a second and 64 MiB; accepted values are {min} to {max}"},
         {"docs/control.md", "\"KdfCost must be from {min} to {max}\""},
-        {"docs/help/vault.html", "{default}, the default, costs about half a second and 64&nbsp;MiB; {min} to {max} are"},
+        {"docs/help/vault.html",
+         "{default}, the default, costs about half a second and 64&nbsp;MiB; {min} to {max} are"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

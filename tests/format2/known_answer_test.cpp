@@ -11,7 +11,7 @@ namespace {
 
 using format2::Status;
 
-template <std::size_t N>
+template<std::size_t N>
 std::array<std::uint8_t, N> fixed(const Bytes& bytes)
 {
     std::array<std::uint8_t, N> out{};
@@ -56,7 +56,8 @@ TEST_P(Format2KnownAnswers, EncryptAndDecryptAsTheModelDoes)
                                             sealed.insert(sealed.end(), data.begin(), data.end());
                                             return true;
                                         }),
-                  Status::ok) << where;
+                  Status::ok)
+            << where;
         if (record.fields.contains("SEALED")) {
             EXPECT_EQ(to_hex(sealed), record.at("SEALED")) << where;
         } else {

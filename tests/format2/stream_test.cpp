@@ -21,13 +21,14 @@ std::size_t sealed_size(std::size_t plain_size)
 // Hands out at most a few bytes per call, in a changing rhythm, as pipes do.
 io::Reader trickle(const Bytes& data)
 {
-    return [&data, at = std::size_t{0}, call = 0](std::span<std::uint8_t> buffer) mutable -> std::optional<std::size_t> {
-        static constexpr std::size_t steps[] = {1, 7, 4093, chunk + 100};
-        const std::size_t n = std::min({buffer.size(), data.size() - at, steps[call++ % 4]});
-        std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(at), n, buffer.begin());
-        at += n;
-        return n;
-    };
+    return
+        [&data, at = std::size_t{0}, call = 0](std::span<std::uint8_t> buffer) mutable -> std::optional<std::size_t> {
+            static constexpr std::size_t steps[] = {1, 7, 4093, chunk + 100};
+            const std::size_t n = std::min({buffer.size(), data.size() - at, steps[call++ % 4]});
+            std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(at), n, buffer.begin());
+            at += n;
+            return n;
+        };
 }
 
 io::Writer append_to(Bytes& out)
@@ -44,7 +45,8 @@ SORVANE_ON_EACH_CRYPTO_PATH(Format2Stream);
 TEST_P(Format2Stream, RoundTripsAroundChunkBoundaries)
 {
     const Bytes key = utf8("k\xC3\xA9y \xF0\x9F\x94\x91");
-    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, chunk - 1, chunk, chunk + 1, 2 * chunk, 3 * chunk + 5}) {
+    for (const std::size_t size :
+         {std::size_t{0}, std::size_t{1}, chunk - 1, chunk, chunk + 1, 2 * chunk, 3 * chunk + 5}) {
         const Bytes plain = pattern_data(size);
         Bytes sealed, opened;
         ASSERT_EQ(format2::encrypt(key, cheap_kdf, trickle(plain), append_to(sealed)), Status::ok) << size;
@@ -62,7 +64,8 @@ TEST_P(Format2Stream, EqualInputsGiveUnrelatedOutputs)
     const auto salt_at = first.begin() + format2::offset::salt;
     EXPECT_FALSE(std::equal(salt_at, salt_at + format2::salt_size, second.begin() + format2::offset::salt));
     const auto nonce_at = first.begin() + format2::offset::nonce_prefix;
-    EXPECT_FALSE(std::equal(nonce_at, nonce_at + format2::nonce_prefix_size, second.begin() + format2::offset::nonce_prefix));
+    EXPECT_FALSE(
+        std::equal(nonce_at, nonce_at + format2::nonce_prefix_size, second.begin() + format2::offset::nonce_prefix));
     EXPECT_FALSE(std::equal(first.begin() + format2::header_size, first.end(), second.begin() + format2::header_size));
 }
 
@@ -72,7 +75,8 @@ TEST(Format2StreamFaults, ReadAndWriteFailuresAreReported)
     const Bytes key = utf8("key"), plain = pattern_data(2 * chunk + 10);
     const Bytes sealed = sealed_with("key", plain);
     const auto failing_after = [](const Bytes& data, std::size_t good_bytes) -> io::Reader {
-        return [&data, good_bytes, at = std::size_t{0}](std::span<std::uint8_t> buffer) mutable -> std::optional<std::size_t> {
+        return [&data, good_bytes,
+                at = std::size_t{0}](std::span<std::uint8_t> buffer) mutable -> std::optional<std::size_t> {
             if (at >= good_bytes)
                 return std::nullopt;
             const std::size_t n = std::min(buffer.size(), good_bytes - at);
@@ -86,12 +90,14 @@ TEST(Format2StreamFaults, ReadAndWriteFailuresAreReported)
     };
     Bytes ignored;
     for (const std::size_t good : {std::size_t{0}, std::size_t{50}, chunk + 3}) {
-        EXPECT_EQ(format2::encrypt(key, cheap_kdf, failing_after(plain, good), append_to(ignored)), Status::read_failed) << good;
+        EXPECT_EQ(format2::encrypt(key, cheap_kdf, failing_after(plain, good), append_to(ignored)), Status::read_failed)
+            << good;
         EXPECT_EQ(format2::decrypt(key, failing_after(sealed, good), append_to(ignored)), Status::read_failed) << good;
     }
     for (const int accepted : {0, 1, 2}) {
         EXPECT_EQ(format2::encrypt(key, cheap_kdf, io::memory_reader(plain), refusing_after(accepted)),
-                  Status::write_failed) << accepted;
+                  Status::write_failed)
+            << accepted;
         EXPECT_EQ(format2::decrypt(key, io::memory_reader(sealed), refusing_after(accepted)), Status::write_failed)
             << accepted;
     }

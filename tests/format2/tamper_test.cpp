@@ -68,13 +68,14 @@ TEST(Format2Tamper, EveryChangeFailsCleanly)
         {"cut after chunk 1 (last chunk dropped)", [](Bytes& f) { f.resize(chunk_at(2)); }, Status::damaged, 1},
         {"cut inside the last tag", [](Bytes& f) { f.resize(f.size() - 1); }, Status::damaged, 2},
         {"one byte appended", [](Bytes& f) { f.push_back(0); }, Status::damaged, 2},
-        {"a whole chunk appended", [](Bytes& f) { f.insert(f.end(), f.begin() + chunk_at(0), f.begin() + chunk_at(1)); },
-         Status::damaged, 2},
+        {"a whole chunk appended",
+         [](Bytes& f) { f.insert(f.end(), f.begin() + chunk_at(0), f.begin() + chunk_at(1)); }, Status::damaged, 2},
         {"chunks 0 and 1 swapped",
          [](Bytes& f) { std::swap_ranges(f.begin() + chunk_at(0), f.begin() + chunk_at(1), f.begin() + chunk_at(1)); },
          Status::damaged, 0},
         {"chunk 1 dropped", [](Bytes& f) { f = without(f, chunk_at(1), sealed_chunk); }, Status::damaged, 1},
-        {"chunk 0 duplicated", [](Bytes& f) { f.insert(f.begin() + chunk_at(1), f.begin() + chunk_at(0), f.begin() + chunk_at(1)); },
+        {"chunk 0 duplicated",
+         [](Bytes& f) { f.insert(f.begin() + chunk_at(1), f.begin() + chunk_at(0), f.begin() + chunk_at(1)); },
          Status::damaged, 1},
         {"empty file", [](Bytes& f) { f.clear(); }, Status::not_format2, 0},
     };
@@ -83,7 +84,8 @@ TEST(Format2Tamper, EveryChangeFailsCleanly)
         c.change(file);
         const Opened opened = open_with("key", file);
         EXPECT_EQ(opened.status, c.expected) << c.what;
-        const Bytes verified(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(c.chunks_released * format2::chunk_size));
+        const Bytes verified(plain.begin(),
+                             plain.begin() + static_cast<std::ptrdiff_t>(c.chunks_released * format2::chunk_size));
         EXPECT_EQ(opened.released, verified) << c.what;
     }
 }

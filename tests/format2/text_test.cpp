@@ -15,7 +15,13 @@ using format2::Status;
 TEST(Format2Base64, Rfc4648Vectors)
 {
     const std::pair<const char*, const char*> vectors[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& [plain, encoded] : vectors) {
         EXPECT_EQ(format2::encode_base64(utf8(plain)), encoded);
@@ -31,7 +37,8 @@ TEST(Format2Base64, Rfc4648Vectors)
 
 TEST(Format2Base64, MalformedTextIsRefused)
 {
-    for (const char* text : {"Zg=", "Zg", "Zg==Zg==", "Z===", "Zh==", "Zm9=", "Zm9v\n", " Zm9v", "Zm-v", "Zm_v", "Zm=v"}) {
+    for (const char* text :
+         {"Zg=", "Zg", "Zg==Zg==", "Z===", "Zh==", "Zm9=", "Zm9v\n", " Zm9v", "Zm-v", "Zm_v", "Zm=v"}) {
         Bytes decoded;
         EXPECT_FALSE(format2::decode_base64(text, decoded)) << text;
     }

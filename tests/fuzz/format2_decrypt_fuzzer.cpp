@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::array<std::uint8_t, format2::nonce_prefix_size> input_prefix;
     std::copy_n(input.begin() + format2::offset::salt, input_salt.size(), input_salt.begin());
     std::copy_n(input.begin() + format2::offset::nonce_prefix, input_prefix.size(), input_prefix.begin());
-    const format2::KdfParams input_cost{input[format2::offset::log2_n], input[format2::offset::r], input[format2::offset::p]};
+    const format2::KdfParams input_cost{input[format2::offset::log2_n], input[format2::offset::r],
+                                        input[format2::offset::p]};
     if (format2::encrypt_with(key, input_cost, input_salt, input_prefix, io::memory_reader(released),
                               append_to(again)) != format2::Status::ok ||
         again != input)

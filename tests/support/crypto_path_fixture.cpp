@@ -17,12 +17,9 @@ std::vector<CryptoPath> available_crypto_paths()
 std::string crypto_path_name(const testing::TestParamInfo<CryptoPath>& info)
 {
     switch (info.param) {
-    case CryptoPath::portable:
-        return "portable";
-    case CryptoPath::vector:
-        return "vector";
-    case CryptoPath::hardware:
-        break;
+    case CryptoPath::portable: return "portable";
+    case CryptoPath::vector: return "vector";
+    case CryptoPath::hardware: break;
     }
     return "hardware";
 }

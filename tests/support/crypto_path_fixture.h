@@ -21,6 +21,6 @@ protected:
 
 } // namespace sorvane::test
 
-#define SORVANE_ON_EACH_CRYPTO_PATH(suite)                                                                  \
-    INSTANTIATE_TEST_SUITE_P(Paths, suite, testing::ValuesIn(sorvane::test::available_crypto_paths()), \
+#define SORVANE_ON_EACH_CRYPTO_PATH(suite)                                                                             \
+    INSTANTIATE_TEST_SUITE_P(Paths, suite, testing::ValuesIn(sorvane::test::available_crypto_paths()),                 \
                              sorvane::test::crypto_path_name)

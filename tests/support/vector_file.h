@@ -10,7 +10,7 @@
 namespace sorvane::test {
 
 struct VectorRecord {
-    std::string section;                      // the latest "[...]" header, e.g. "ENCRYPT"
+    std::string section; // the latest "[...]" header, e.g. "ENCRYPT"
     std::map<std::string, std::string> fields;
 
     const std::string& at(const std::string& name) const;

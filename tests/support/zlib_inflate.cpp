@@ -8,10 +8,7 @@ namespace {
 
 constexpr int max_bits = 15;
 
-[[noreturn]] void malformed(const char* what)
-{
-    throw std::runtime_error(std::string("zlib: ") + what);
-}
+[[noreturn]] void malformed(const char* what) { throw std::runtime_error(std::string("zlib: ") + what); }
 
 class BitReader {
 public:
@@ -94,10 +91,10 @@ constexpr std::array<int, 29> length_base{3,  4,  5,  6,  7,  8,  9,  10, 11,  1
                                           31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::array<int, 29> length_extra{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                            2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::array<int, 30> distance_base{1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
-                                            33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
+constexpr std::array<int, 30> distance_base{1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                            33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
                                             1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr std::array<int, 30> distance_extra{0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
+constexpr std::array<int, 30> distance_extra{0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                              6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
 void inflate_codes(BitReader& in, const Huffman& literals, const Huffman& distances, std::vector<std::uint8_t>& out)
@@ -137,7 +134,8 @@ void inflate_fixed(BitReader& in, std::vector<std::uint8_t>& out)
 
 void inflate_dynamic(BitReader& in, std::vector<std::uint8_t>& out)
 {
-    static constexpr std::array<std::size_t, 19> order{16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+    static constexpr std::array<std::size_t, 19> order{16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                                       11, 4,  12, 3, 13, 2, 14, 1, 15};
     const std::size_t literal_count = in.bits(5) + 257;
     const std::size_t distance_count = in.bits(5) + 1;
     const std::size_t code_count = in.bits(4) + 4;

@@ -18,10 +18,12 @@ using UniqueModule = win32::UniqueHandle<HMODULE, FreeLibrary>;
 void call_server_export(const std::wstring& ocx_path, const char* name)
 {
     UniqueModule library(LoadLibraryW(ocx_path.c_str()));
-    if (!library) throw std::runtime_error("cannot load SorvaneX.ocx");
+    if (!library)
+        throw std::runtime_error("cannot load SorvaneX.ocx");
     using Export = HRESULT(STDAPICALLTYPE*)();
     auto server_export = reinterpret_cast<Export>(reinterpret_cast<void*>(GetProcAddress(library.get(), name)));
-    if (!server_export || FAILED(server_export())) throw std::runtime_error(std::string(name) + " failed");
+    if (!server_export || FAILED(server_export()))
+        throw std::runtime_error(std::string(name) + " failed");
 }
 
 } // namespace
@@ -33,7 +35,8 @@ void unregister_control(const std::wstring& ocx_path) { call_server_export(ocx_p
 ClassReplacement::ClassReplacement(const std::wstring& ocx_path, const std::wstring& server_path) : ocx_path_(ocx_path)
 {
     RegDeleteTreeW(HKEY_CLASSES_ROOT, class_key);
-    if (server_path.empty()) return;
+    if (server_path.empty())
+        return;
     const std::wstring server_key = std::wstring(class_key) + L"\\InprocServer32";
     win32::UniqueHkey key;
     if (RegCreateKeyExW(HKEY_CLASSES_ROOT, server_key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, key.put(), nullptr) !=

@@ -51,7 +51,6 @@ std::wstring ansi_text(const char* bytes)
 
 class PagesTest : public testing::Test {
 protected:
-
     void SetUp() override
     {
         program_ = start_program(folder_);
@@ -65,7 +64,8 @@ protected:
     // Fills the edits, presses the page's button and returns what the result label shows.
     std::wstring call(int button, int label, std::initializer_list<std::pair<int, std::wstring>> inputs)
     {
-        for (const auto& [edit, text] : inputs) program_->set_text(el::edit(edit), text);
+        for (const auto& [edit, text] : inputs)
+            program_->set_text(el::edit(edit), text);
         program_->click(button);
         EXPECT_TRUE(program_->visible(label));
         return program_->text(label);

@@ -14,7 +14,8 @@ bool is_key_field(int number) { return number == 1 || number == 3 || number == 5
 
 std::wstring field_text(int number)
 {
-    if (number == 2) return std::wstring(2100, L'x'); // longer than the 2047 that come back
+    if (number == 2)
+        return std::wstring(2100, L'x'); // longer than the 2047 that come back
     return (is_key_field(number) ? L"key of field " : L"text of field ") + std::to_wstring(number);
 }
 
@@ -25,7 +26,8 @@ TEST(PersistenceTest, FieldsSurviveARestartWithKeysProtected)
     TemporaryFolder folder = program_folder();
     {
         auto program = start_program(folder);
-        for (int number = 1; number <= 13; ++number) program->set_text(el::edit(number), field_text(number));
+        for (int number = 1; number <= 13; ++number)
+            program->set_text(el::edit(number), field_text(number));
         ASSERT_EQ(program->close(), 0u);
     }
 

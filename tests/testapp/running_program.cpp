@@ -31,7 +31,8 @@ BOOL CALLBACK match_top_window(HWND window, LPARAM data)
     auto s = reinterpret_cast<WindowSearch*>(data);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (owner != s->process || !IsWindowVisible(window) || window_text(window) != s->caption) return TRUE;
+    if (owner != s->process || !IsWindowVisible(window) || window_text(window) != s->caption)
+        return TRUE;
     s->found = window;
     return FALSE;
 }
@@ -51,7 +52,8 @@ struct ChildSearch {
 BOOL CALLBACK match_child(HWND child, LPARAM data)
 {
     auto s = reinterpret_cast<ChildSearch*>(data);
-    if (GetDlgCtrlID(child) != s->id) return TRUE;
+    if (GetDlgCtrlID(child) != s->id)
+        return TRUE;
     s->found = child;
     return FALSE;
 }
@@ -89,7 +91,8 @@ HWND RunningProgram::element(int id) const
 {
     ChildSearch search{id, nullptr};
     EnumChildWindows(main_window_, match_child, reinterpret_cast<LPARAM>(&search));
-    if (!search.found) throw std::runtime_error("element " + std::to_string(id) + " not found");
+    if (!search.found)
+        throw std::runtime_error("element " + std::to_string(id) + " not found");
     return search.found;
 }
 
@@ -122,8 +125,8 @@ void RunningProgram::click_list_item(int list_id, int index)
     eventually([&] {
         HWND list = element(list_id);
         RECT item;
-        if (!list || SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) ==
-                         LB_ERR)
+        if (!list ||
+            SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) == LB_ERR)
             return false;
         LPARAM at = MAKELPARAM(item.left + 10, (item.top + item.bottom) / 2);
         SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
@@ -144,7 +147,10 @@ void RunningProgram::choose_combo_item(int combo_id, int index)
     SendMessageW(GetParent(combo), WM_COMMAND, MAKEWPARAM(combo_id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
 }
 
-void RunningProgram::move_mouse(HWND window, POINT point) { SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(point.x, point.y)); }
+void RunningProgram::move_mouse(HWND window, POINT point)
+{
+    SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(point.x, point.y));
+}
 
 HWND RunningProgram::wait_for_window(const std::wstring& caption)
 {

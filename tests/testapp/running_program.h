@@ -53,12 +53,13 @@ private:
 };
 
 // Waits until `condition` holds, polling; false after `milliseconds`.
-template <class Condition>
+template<class Condition>
 bool eventually(Condition condition, DWORD milliseconds = 10000)
 {
     const ULONGLONG end = GetTickCount64() + milliseconds;
     while (!condition()) {
-        if (GetTickCount64() > end) return false;
+        if (GetTickCount64() > end)
+            return false;
         Sleep(25);
     }
     return true;

@@ -28,7 +28,8 @@ private:
 
 void check(HRESULT status, const char* step)
 {
-    if (FAILED(status)) throw std::runtime_error(std::string("screenshot: ") + step + " failed");
+    if (FAILED(status))
+        throw std::runtime_error(std::string("screenshot: ") + step + " failed");
 }
 
 } // namespace

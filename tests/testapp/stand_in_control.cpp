@@ -50,7 +50,8 @@ public:
     STDMETHODIMP_(ULONG) Release() override
     {
         LONG left = InterlockedDecrement(&references_);
-        if (left == 0) delete this;
+        if (left == 0)
+            delete this;
         return static_cast<ULONG>(left);
     }
 
@@ -130,7 +131,8 @@ class StandInFactory final : public IClassFactory {
 public:
     STDMETHODIMP QueryInterface(REFIID iid, void** object) override
     {
-        if (iid != IID_IUnknown && iid != IID_IClassFactory) return *object = nullptr, E_NOINTERFACE;
+        if (iid != IID_IUnknown && iid != IID_IClassFactory)
+            return *object = nullptr, E_NOINTERFACE;
         *object = this;
         return S_OK;
     }
@@ -140,7 +142,8 @@ public:
     STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** object) override
     {
         *object = nullptr;
-        if (outer) return CLASS_E_NOAGGREGATION;
+        if (outer)
+            return CLASS_E_NOAGGREGATION;
         auto control = new StandInControl;
         HRESULT status = control->QueryInterface(iid, object);
         control->Release();
@@ -156,7 +159,8 @@ StandInFactory factory;
 extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID iid, void** object)
 {
     *object = nullptr;
-    if (clsid != CLSID_SorvaneA) return CLASS_E_CLASSNOTAVAILABLE;
+    if (clsid != CLSID_SorvaneA)
+        return CLASS_E_CLASSNOTAVAILABLE;
     return factory.QueryInterface(iid, object);
 }
 

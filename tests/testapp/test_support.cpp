@@ -38,7 +38,8 @@ std::wstring screenshot_path(const std::wstring& name)
 TemporaryFolder program_folder()
 {
     static int count = 0;
-    return TemporaryFolder(L"TestSorvane-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++count));
+    return TemporaryFolder(L"TestSorvane-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                           std::to_wstring(++count));
 }
 
 std::unique_ptr<RunningProgram> start_program(const TemporaryFolder& folder)

@@ -10,9 +10,9 @@
 
 namespace testsorvane::test {
 
-using sorvanex::test::TemporaryFolder;
 using sorvanex::test::file_exists;
 using sorvanex::test::read_file;
+using sorvanex::test::TemporaryFolder;
 using sorvanex::test::write_file;
 
 // Files built beside this test program.

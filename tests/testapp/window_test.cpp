@@ -20,9 +20,9 @@ struct Place {
 
 // Inside the form, the header panel or the page control's panel.
 const std::vector<Place> window_places = {
-    {el::Panel1, 32, 28, 625, 65},   {el::Image1, 27, 16, 32, 32},     {el::Label6, 69, 16, 257, 32},
-    {el::Label7, 336, 8, 241, 49},   {el::Label15, 185, 104, 0, 0},    {el::Label1, 32, 152, 0, 0},
-    {el::ListBox1, 32, 176, 169, 64}, {el::Label2, 32, 264, 0, 0},     {el::ListBox2, 32, 288, 169, 216},
+    {el::Panel1, 32, 28, 625, 65},    {el::Image1, 27, 16, 32, 32},       {el::Label6, 69, 16, 257, 32},
+    {el::Label7, 336, 8, 241, 49},    {el::Label15, 185, 104, 0, 0},      {el::Label1, 32, 152, 0, 0},
+    {el::ListBox1, 32, 176, 169, 64}, {el::Label2, 32, 264, 0, 0},        {el::ListBox2, 32, 288, 169, 216},
     {el::Panel2, 224, 152, 433, 353}, {el::PageControl1, 2, 2, 429, 349}, {el::Button3, 224, 528, 75, 25},
     {el::Button4, 584, 528, 75, 25},
 };
@@ -31,41 +31,80 @@ const std::vector<Place> window_places = {
 std::vector<Place> page_places()
 {
     std::vector<Place> places;
-    for (int page = 0; page < el::page_count; ++page) places.push_back({el::page_title(page), 0, 8, 423, 25});
+    for (int page = 0; page < el::page_count; ++page)
+        places.push_back({el::page_title(page), 0, 8, 423, 25});
     const int memo_heights[] = {153, 153, 89, 89, 57, 57, 97, 97, 97};
-    for (int page = 0; page < el::page_count; ++page) places.push_back({el::memo(page), 31, 40, 361, memo_heights[page]});
+    for (int page = 0; page < el::page_count; ++page)
+        places.push_back({el::memo(page), 31, 40, 361, memo_heights[page]});
     places.insert(places.end(), {
-        {el::input_caption(0, 0), 32, 208, 0, 0}, {el::ComboBox1, 31, 232, 73, 24},
-        {el::input_caption(1, 0), 32, 208, 0, 0}, {el::ComboBox2, 31, 232, 73, 24},
-        // EncryptString, DecryptString
-        {el::parameters_heading(2), 0, 144, 417, 16}, {el::input_caption(2, 0), 32, 160, 0, 0},
-        {el::edit(1), 32, 176, 361, 24}, {el::input_caption(2, 1), 32, 208, 0, 0}, {el::edit(2), 32, 224, 361, 24},
-        {el::Button2, 32, 264, 153, 25}, {el::result_caption(2), 32, 304, 0, 0}, {el::Label20, 80, 304, 337, 16},
-        {el::parameters_heading(3), 0, 144, 417, 16}, {el::input_caption(3, 0), 32, 160, 0, 0},
-        {el::edit(3), 32, 176, 361, 24}, {el::input_caption(3, 1), 32, 208, 0, 0}, {el::edit(4), 32, 224, 361, 24},
-        {el::Button5, 32, 264, 153, 25}, {el::result_caption(3), 32, 301, 0, 0}, {el::Label25, 80, 301, 337, 16},
-        // EncryptFile, DecryptFile
-        {el::parameters_heading(4), 0, 112, 417, 16}, {el::input_caption(4, 0), 32, 128, 0, 0},
-        {el::edit(5), 32, 144, 337, 24}, {el::input_caption(4, 1), 32, 176, 0, 0}, {el::edit(6), 32, 192, 337, 24},
-        {el::speed_button(1), 368, 192, 24, 24}, {el::input_caption(4, 2), 32, 224, 0, 0},
-        {el::edit(7), 32, 240, 337, 24}, {el::speed_button(2), 368, 240, 24, 24}, {el::Button6, 32, 280, 153, 25},
-        {el::result_caption(4), 32, 309, 0, 0}, {el::Label31, 80, 309, 337, 16},
-        {el::parameters_heading(5), 0, 112, 417, 16}, {el::input_caption(5, 0), 32, 128, 0, 0},
-        {el::edit(8), 32, 144, 337, 24}, {el::input_caption(5, 1), 32, 176, 0, 0}, {el::edit(9), 32, 192, 337, 24},
-        {el::speed_button(3), 368, 192, 24, 24}, {el::input_caption(5, 2), 32, 224, 0, 0},
-        {el::edit(10), 32, 240, 337, 24}, {el::speed_button(4), 368, 240, 24, 24}, {el::Button7, 32, 280, 153, 25},
-        {el::result_caption(5), 32, 309, 0, 0}, {el::Label38, 80, 309, 337, 16},
-        // WipeFile, StringChecksum, FileChecksum
-        {el::parameters_heading(6), 0, 144, 417, 16}, {el::input_caption(6, 0), 32, 184, 0, 0},
-        {el::edit(11), 32, 200, 337, 24}, {el::speed_button(5), 368, 200, 24, 24}, {el::Button8, 32, 248, 153, 25},
-        {el::result_caption(6), 32, 285, 0, 0}, {el::Label42, 80, 285, 337, 16},
-        {el::parameters_heading(7), 0, 144, 417, 16}, {el::input_caption(7, 0), 32, 184, 0, 0},
-        {el::edit(12), 32, 200, 361, 24}, {el::Button9, 32, 248, 153, 25},
-        {el::result_caption(7), 32, 285, 0, 0}, {el::Label46, 80, 285, 337, 36},
-        {el::parameters_heading(8), 0, 144, 417, 16}, {el::input_caption(8, 0), 32, 184, 0, 0},
-        {el::edit(13), 32, 200, 337, 24}, {el::speed_button(6), 368, 200, 24, 24}, {el::Button10, 32, 248, 153, 25},
-        {el::result_caption(8), 32, 285, 0, 0}, {el::Label50, 80, 285, 337, 36},
-    });
+                                    {el::input_caption(0, 0), 32, 208, 0, 0},
+                                    {el::ComboBox1, 31, 232, 73, 24},
+                                    {el::input_caption(1, 0), 32, 208, 0, 0},
+                                    {el::ComboBox2, 31, 232, 73, 24},
+                                    // EncryptString, DecryptString
+                                    {el::parameters_heading(2), 0, 144, 417, 16},
+                                    {el::input_caption(2, 0), 32, 160, 0, 0},
+                                    {el::edit(1), 32, 176, 361, 24},
+                                    {el::input_caption(2, 1), 32, 208, 0, 0},
+                                    {el::edit(2), 32, 224, 361, 24},
+                                    {el::Button2, 32, 264, 153, 25},
+                                    {el::result_caption(2), 32, 304, 0, 0},
+                                    {el::Label20, 80, 304, 337, 16},
+                                    {el::parameters_heading(3), 0, 144, 417, 16},
+                                    {el::input_caption(3, 0), 32, 160, 0, 0},
+                                    {el::edit(3), 32, 176, 361, 24},
+                                    {el::input_caption(3, 1), 32, 208, 0, 0},
+                                    {el::edit(4), 32, 224, 361, 24},
+                                    {el::Button5, 32, 264, 153, 25},
+                                    {el::result_caption(3), 32, 301, 0, 0},
+                                    {el::Label25, 80, 301, 337, 16},
+                                    // EncryptFile, DecryptFile
+                                    {el::parameters_heading(4), 0, 112, 417, 16},
+                                    {el::input_caption(4, 0), 32, 128, 0, 0},
+                                    {el::edit(5), 32, 144, 337, 24},
+                                    {el::input_caption(4, 1), 32, 176, 0, 0},
+                                    {el::edit(6), 32, 192, 337, 24},
+                                    {el::speed_button(1), 368, 192, 24, 24},
+                                    {el::input_caption(4, 2), 32, 224, 0, 0},
+                                    {el::edit(7), 32, 240, 337, 24},
+                                    {el::speed_button(2), 368, 240, 24, 24},
+                                    {el::Button6, 32, 280, 153, 25},
+                                    {el::result_caption(4), 32, 309, 0, 0},
+                                    {el::Label31, 80, 309, 337, 16},
+                                    {el::parameters_heading(5), 0, 112, 417, 16},
+                                    {el::input_caption(5, 0), 32, 128, 0, 0},
+                                    {el::edit(8), 32, 144, 337, 24},
+                                    {el::input_caption(5, 1), 32, 176, 0, 0},
+                                    {el::edit(9), 32, 192, 337, 24},
+                                    {el::speed_button(3), 368, 192, 24, 24},
+                                    {el::input_caption(5, 2), 32, 224, 0, 0},
+                                    {el::edit(10), 32, 240, 337, 24},
+                                    {el::speed_button(4), 368, 240, 24, 24},
+                                    {el::Button7, 32, 280, 153, 25},
+                                    {el::result_caption(5), 32, 309, 0, 0},
+                                    {el::Label38, 80, 309, 337, 16},
+                                    // WipeFile, StringChecksum, FileChecksum
+                                    {el::parameters_heading(6), 0, 144, 417, 16},
+                                    {el::input_caption(6, 0), 32, 184, 0, 0},
+                                    {el::edit(11), 32, 200, 337, 24},
+                                    {el::speed_button(5), 368, 200, 24, 24},
+                                    {el::Button8, 32, 248, 153, 25},
+                                    {el::result_caption(6), 32, 285, 0, 0},
+                                    {el::Label42, 80, 285, 337, 16},
+                                    {el::parameters_heading(7), 0, 144, 417, 16},
+                                    {el::input_caption(7, 0), 32, 184, 0, 0},
+                                    {el::edit(12), 32, 200, 361, 24},
+                                    {el::Button9, 32, 248, 153, 25},
+                                    {el::result_caption(7), 32, 285, 0, 0},
+                                    {el::Label46, 80, 285, 337, 36},
+                                    {el::parameters_heading(8), 0, 144, 417, 16},
+                                    {el::input_caption(8, 0), 32, 184, 0, 0},
+                                    {el::edit(13), 32, 200, 337, 24},
+                                    {el::speed_button(6), 368, 200, 24, 24},
+                                    {el::Button10, 32, 248, 153, 25},
+                                    {el::result_caption(8), 32, 285, 0, 0},
+                                    {el::Label50, 80, 285, 337, 36},
+                                });
     return places;
 }
 
@@ -78,12 +117,22 @@ const std::vector<Texts> fixed_texts = {
     {el::Label6, L"Sorvane Test Program"},
     {el::Label7, L"Test the Sorvane ActiveX Control to see how it will work in your application"},
     {el::Label15, L"ActiveX Control  -  AES (Rijndael) 256 bit encryption"},
-    {el::Label1, L"Properties"}, {el::Label2, L"Methods"}, {el::Button3, L"Help"}, {el::Button4, L"Close"},
-    {el::page_title(0), L"HexEncryptString"}, {el::page_title(1), L"HexCheckSum"},
-    {el::page_title(2), L"EncryptString"}, {el::page_title(8), L"FileChecksum"},
-    {el::Button2, L"Call EncryptString"}, {el::Button5, L"Call DecyptString"}, {el::Button10, L"Call FileChecksum"},
-    {el::result_caption(2), L"Output:"}, {el::result_caption(4), L"Result:"}, {el::Label31, L"Out"},
-    {el::input_caption(4, 2), L"Output File"}, {el::memo(4), L"Encrypts a file"},
+    {el::Label1, L"Properties"},
+    {el::Label2, L"Methods"},
+    {el::Button3, L"Help"},
+    {el::Button4, L"Close"},
+    {el::page_title(0), L"HexEncryptString"},
+    {el::page_title(1), L"HexCheckSum"},
+    {el::page_title(2), L"EncryptString"},
+    {el::page_title(8), L"FileChecksum"},
+    {el::Button2, L"Call EncryptString"},
+    {el::Button5, L"Call DecyptString"},
+    {el::Button10, L"Call FileChecksum"},
+    {el::result_caption(2), L"Output:"},
+    {el::result_caption(4), L"Result:"},
+    {el::Label31, L"Out"},
+    {el::input_caption(4, 2), L"Output File"},
+    {el::memo(4), L"Encrypts a file"},
 };
 
 TEST(WindowTest, ShowsEveryElementInPlaceAndNavigatesBothLists)
@@ -100,7 +149,8 @@ TEST(WindowTest, ShowsEveryElementInPlaceAndNavigatesBothLists)
     EXPECT_EQ(GetWindowLongW(form, GWL_STYLE) & (WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
 
     std::vector<Place> places = window_places;
-    for (const Place& place : page_places()) places.push_back(place);
+    for (const Place& place : page_places())
+        places.push_back(place);
     for (const Place& expected : places) {
         RECT seen = program->place(expected.id);
         SCOPED_TRACE("element " + std::to_string(expected.id));
@@ -111,18 +161,22 @@ TEST(WindowTest, ShowsEveryElementInPlaceAndNavigatesBothLists)
             EXPECT_EQ(seen.bottom - seen.top, expected.height);
         }
     }
-    for (const Texts& expected : fixed_texts) EXPECT_EQ(program->text(expected.id), expected.text) << expected.id;
+    for (const Texts& expected : fixed_texts)
+        EXPECT_EQ(program->text(expected.id), expected.text) << expected.id;
 
     // First start without an INI file.
-    for (int number = 1; number <= 13; ++number) EXPECT_EQ(program->text(el::edit(number)), L"") << number;
+    for (int number = 1; number <= 13; ++number)
+        EXPECT_EQ(program->text(el::edit(number)), L"") << number;
     for (int number : {1, 3, 5, 8, 2, 13}) {
         const bool masked = (GetWindowLongW(program->element(el::edit(number)), GWL_STYLE) & ES_PASSWORD) != 0;
         EXPECT_EQ(masked, number == 1 || number == 3 || number == 5 || number == 8) << "Edit" << number;
     }
     EXPECT_EQ(program->list_selection(el::ListBox1), -1);
     EXPECT_EQ(program->list_selection(el::ListBox2), 0);
-    for (int page = 0; page < el::page_count; ++page) EXPECT_EQ(program->visible(el::page(page)), page == 2) << page;
-    for (int page = 2; page < el::page_count; ++page) EXPECT_FALSE(program->visible(el::result_label(page))) << page;
+    for (int page = 0; page < el::page_count; ++page)
+        EXPECT_EQ(program->visible(el::page(page)), page == 2) << page;
+    for (int page = 2; page < el::page_count; ++page)
+        EXPECT_FALSE(program->visible(el::result_label(page))) << page;
 
     struct Step {
         int list, index, page, other_list;
@@ -133,12 +187,14 @@ TEST(WindowTest, ShowsEveryElementInPlaceAndNavigatesBothLists)
         {el::ListBox2, 4, 6, el::ListBox1}, {el::ListBox2, 5, 7, el::ListBox1}, {el::ListBox2, 6, 8, el::ListBox1},
     };
     for (const Step& step : steps) {
-        if (step.page == 2) program->click_list_item(el::ListBox1, 1); // so that the methods list loses its selection first
+        if (step.page == 2)
+            program->click_list_item(el::ListBox1, 1); // so that the methods list loses its selection first
         program->click_list_item(step.list, step.index);
         SCOPED_TRACE("page " + std::to_string(step.page));
         EXPECT_EQ(program->list_selection(step.list), step.index);
         EXPECT_EQ(program->list_selection(step.other_list), -1);
-        for (int page = 0; page < el::page_count; ++page) EXPECT_EQ(program->visible(el::page(page)), page == step.page);
+        for (int page = 0; page < el::page_count; ++page)
+            EXPECT_EQ(program->visible(el::page(page)), page == step.page);
         Sleep(300);
         save_screenshot(form, screenshot_path(L"page-" + std::to_wstring(step.page + 1) + L".png"));
     }
@@ -164,11 +220,13 @@ TEST(WindowTest, ShowsEveryElementInPlaceAndNavigatesBothLists)
     program->click(el::Button3);
     HWND help = program->wait_for_window(L"Sorvane Help");
     EXPECT_NE(help, nullptr) << "no help window";
-    if (help) save_screenshot(help, screenshot_path(L"help.png"));
+    if (help)
+        save_screenshot(help, screenshot_path(L"help.png"));
 
     // Closing with empty fields still writes all thirteen keys, each empty.
     EXPECT_EQ(program->close(), 0u);
-    for (int number = 1; number <= 13; ++number) EXPECT_EQ(ini_value(folder, "Edit" + std::to_string(number)), "") << number;
+    for (int number = 1; number <= 13; ++number)
+        EXPECT_EQ(ini_value(folder, "Edit" + std::to_string(number)), "") << number;
 }
 
 // Started from a folder without Sorvane.chm, Help opens the one beside the program.
