@@ -9,6 +9,22 @@ function check(condition, what) {
     }
 }
 
+// The error a call raises, or null.
+function raised(call) {
+    try {
+        call();
+        return null;
+    } catch (e) {
+        return e;
+    }
+}
+function readAll(files, path) {
+    var stream = files.OpenTextFile(path);
+    var content = stream.AtEndOfStream ? "" : stream.ReadAll();
+    stream.Close();
+    return content;
+}
+
 // Reports the count of failures and ends with it as the exit status.
 function finish() {
     WScript.Echo("jscript: " + failures + " failures");

@@ -1,33 +1,14 @@
 // Uses the SorvaneX.Vault object's age members from JScript: identities, files and
 // armored strings to recipients, and their errors.
-// Usage: cscript //nologo vault_age_client.js FOLDER TEXT
+// Usage: cscript //nologo vault_age_client.js FOLDER KEY TEXT
 //   FOLDER holds plain.txt; the script writes its own files there.
 //   TEXT: any Unicode text, for the string round trip.
-var failures = 0;
-function check(condition, what) {
-    if (!condition) {
-        WScript.Echo("FAIL: " + what);
-        failures++;
-    }
-}
-// The error a call raises, or null.
-function raised(call) {
-    try {
-        call();
-        return null;
-    } catch (e) {
-        return e;
-    }
-}
-function readAll(files, path) {
-    var stream = files.OpenTextFile(path);
-    var content = stream.AtEndOfStream ? "" : stream.ReadAll();
-    stream.Close();
-    return content;
-}
-
-var folder = WScript.Arguments(0), text = WScript.Arguments(1);
-var files = new ActiveXObject("Scripting.FileSystemObject");
+// The part every client shares, from beside this script.
+eval((function () {
+    var shared = new ActiveXObject("Scripting.FileSystemObject");
+    var path = shared.BuildPath(shared.GetParentFolderName(WScript.ScriptFullName), "client_common.js");
+    return shared.OpenTextFile(path).ReadAll();
+})());
 var plain = folder + "\\plain.txt";
 
 // Example: a key pair, a file to two recipients, and back with one identity.
@@ -65,5 +46,4 @@ check(wrong !== null && wrong.description === "Invalid key / File is not encrypt
 var bad = raised(function () { vault.RecipientOf("AGE-SECRET-KEY-1"); });
 check(bad !== null && (bad.number >>> 0) === 0x80040204, "a bad identity: 0x80040204");
 
-WScript.Echo("jscript: " + failures + " failures");
-WScript.Quit(failures);
+finish();

@@ -1,28 +1,14 @@
 ' Uses the SorvaneX.Vault object's age members from VBScript: identities, files and
 ' armored strings to recipients, age passphrase files, and their errors.
-' Usage: cscript //nologo vault_age_client.vbs FOLDER TEXT
+' Usage: cscript //nologo vault_age_client.vbs FOLDER KEY TEXT (run joined after client_common.vbs)
 '   FOLDER holds plain.txt; the script writes its own files there.
 '   TEXT: any Unicode text, for the string round trip.
-Option Explicit
-
-Dim failures : failures = 0
-Sub Check(condition, what)
-    If Not condition Then
-        WScript.Echo "FAIL: " & what
-        failures = failures + 1
-    End If
-End Sub
 Function ReadAll(path)
     Dim stream : Set stream = CreateObject("Scripting.FileSystemObject").OpenTextFile(path)
     ReadAll = ""
     If Not stream.AtEndOfStream Then ReadAll = stream.ReadAll()
     stream.Close
 End Function
-
-Dim folder, text
-folder = WScript.Arguments(0)
-text = WScript.Arguments(1)
-Dim files : Set files = CreateObject("Scripting.FileSystemObject")
 Dim plain : plain = folder & "\plain.txt"
 
 ' Example: a key pair, a file to two recipients, and back with one identity.
@@ -76,5 +62,4 @@ Check Err.Number = &H80020005, "a number is no recipient: type mismatch"
 Err.Clear
 On Error GoTo 0
 
-WScript.Echo "vbscript: " & failures & " failures"
-WScript.Quit failures
+Finish

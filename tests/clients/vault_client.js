@@ -10,21 +10,6 @@ eval((function () {
     var path = shared.BuildPath(shared.GetParentFolderName(WScript.ScriptFullName), "client_common.js");
     return shared.OpenTextFile(path).ReadAll();
 })());
-// The error a call raises, or null.
-function raised(call) {
-    try {
-        call();
-        return null;
-    } catch (e) {
-        return e;
-    }
-}
-function readAll(files, path) {
-    var stream = files.OpenTextFile(path);
-    var content = stream.AtEndOfStream ? "" : stream.ReadAll();
-    stream.Close();
-    return content;
-}
 
 var vault = new ActiveXObject("SorvaneX.Vault");
 
