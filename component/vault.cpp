@@ -138,6 +138,10 @@ std::int32_t TSorvaneVault::UpgradeFile(const CipherKey& Key, const platform::Na
                                         const platform::NativePath& OutPath, const Progress& progress,
                                         OtherLinks other_links)
 {
+    // Nothing to upgrade. In place that is what was asked for, and the file is left as
+    // it is; into another file it is not, and the caller must learn that nothing was made.
+    if (Key.usable() && InPath.text() == OutPath.text() && IsFormat2File(InPath))
+        return result_success;
     const auto input_at_path = other_links == OtherLinks::allow ? PendingOutput::InputAtPath::replace_linked
                                                                 : PendingOutput::InputAtPath::replace;
     return crypt_file(Key, InPath, OutPath, input_at_path, progress, [&](const Reader& reader, const Writer& writer) {

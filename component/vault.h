@@ -44,7 +44,9 @@ public:
     // A legacy file sealed again in format 2, without its plaintext reaching the disk.
     // OutPath may be InPath itself, which is then replaced in one step by a file with
     // its owner, group and permissions (where this process may set them); an InPath
-    // with other hard links is then refused (-2) unless `other_links` allows it.
+    // with other hard links is then refused (-2) unless `other_links` allows it. A
+    // format-2 file upgraded in place is already what was asked for: 0, and it is not
+    // rewritten ("Already in format 2"); into another path it gives -3.
     std::int32_t UpgradeFile(const CipherKey& Key, const platform::NativePath& InPath,
                              const platform::NativePath& OutPath, const Progress& progress = {},
                              OtherLinks other_links = OtherLinks::refuse);

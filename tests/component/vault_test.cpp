@@ -199,13 +199,38 @@ TEST_F(Vault, UpgradeRefusesWhatItCannotReadAndLeavesItAlone)
     const Bytes legacy = read(u"legacy");
     const Bytes sealed = read(u"vault");
     EXPECT_EQ(vault.UpgradeFile(u"wrong", path(u"legacy"), path(u"legacy")), -3);
-    EXPECT_EQ(vault.UpgradeFile(key, path(u"vault"), path(u"vault")), -3) << "already format 2";
     EXPECT_EQ(vault.UpgradeFile(key, path(u"plain"), path(u"out")), -3) << "not encrypted";
     mark_read_only(at(u"legacy"));
     EXPECT_EQ(vault.UpgradeFile(key, path(u"legacy"), path(u"legacy")), -2);
     EXPECT_EQ(read(u"legacy"), legacy);
     EXPECT_EQ(read(u"vault"), sealed);
     EXPECT_FALSE(exists(u"out"));
+}
+
+// A format-2 file has nothing to upgrade. In place that is done already, and the file is
+// not rewritten: read-only, a rewrite would fail. Into another file it is not done, and
+// nothing is made there.
+TEST_F(Vault, UpgradeOfAFormat2FileLeavesItAsItIs)
+{
+    write(u"plain", "text");
+    ASSERT_EQ(vault.EncryptFile(key, path(u"plain"), path(u"vault")), 0);
+    const Bytes sealed = read(u"vault");
+    mark_read_only(at(u"vault"));
+    struct Case {
+        const char* name;
+        std::u16string key;
+        std::u16string out;
+        std::int32_t code;
+    };
+    for (const auto& [name, upgrade_key, out, code] : {
+             Case{"in place", key, u"vault", 0},
+             Case{"in place, another key: nothing to open", u"other", u"vault", 0},
+             Case{"into another file", key, u"out", -3},
+             Case{"no key", u"", u"vault", -4},
+         })
+        EXPECT_EQ(vault.UpgradeFile(upgrade_key, path(u"vault"), path(out)), code) << name;
+    EXPECT_EQ(read(u"vault"), sealed);
+    EXPECT_EQ(listing(), (std::set<std::u16string>{u"plain", u"vault"}));
 }
 
 // Other names of the file would go on showing the legacy file, unnoticed.
