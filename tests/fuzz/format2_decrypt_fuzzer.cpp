@@ -12,6 +12,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 namespace format2 = sorvane::format2;
+namespace io = sorvane::io;
 
 const Bytes key{'k'};
 constexpr format2::KdfParams cost{10, 1, 1};
