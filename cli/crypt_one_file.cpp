@@ -31,10 +31,7 @@ std::optional<std::vector<std::uint8_t>> read_start(const Reader& reader)
 
 bool file_starts_as_age(const platform::NativePath& in_path)
 {
-    auto input = platform::File::open_for_reading(in_path);
-    if (!input)
-        return false;
-    const auto start = read_start(io::reader_of(*input));
+    const auto start = io::start_of_file(in_path, age::start_size);
     return start && age::is_age_start(*start);
 }
 

@@ -3,7 +3,6 @@
 #include "age/age.h"
 #include "format2/text.h"
 #include "io/file_operation.h"
-#include "io/filler.h"
 #include "platform/platform.h"
 #include "secret_bytes.h"
 #include "stream_crypt.h"
@@ -17,7 +16,6 @@
 namespace sorvane {
 namespace {
 
-using platform::File;
 using platform::PendingOutput;
 
 // Runs `codec` (reader, writer) from the file at `in_path` into one at `out_path`, which
@@ -33,22 +31,6 @@ std::int32_t crypt_file(const CipherKey& key, const platform::NativePath& in_pat
 
 // One look at a file's start tells every format apart.
 static_assert(format2::magic.size() <= age::start_size);
-
-// Up to `size` bytes from the start of the file; empty when it cannot be read.
-std::optional<std::vector<std::uint8_t>> start_of(const platform::NativePath& path, std::size_t size)
-{
-    auto input = File::open_for_reading(path);
-    if (!input)
-        return {};
-    std::vector<std::uint8_t> start(size);
-    const auto got = io::Filler([&input](std::span<std::uint8_t> buffer) {
-                         return input->read(buffer.data(), buffer.size());
-                     }).fill(start);
-    if (!got)
-        return {};
-    start.resize(*got);
-    return start;
-}
 
 } // namespace
 
@@ -125,7 +107,7 @@ std::int32_t TSorvaneVault::DecryptFile(const CipherKey& Key, const platform::Na
 {
     if (!Key.usable())
         return result_empty_key;
-    const auto start = start_of(InPath, age::start_size);
+    const auto start = io::start_of_file(InPath, age::start_size);
     if (start && age::is_age_start(*start))
         return DecryptAgeFile(age::Keys{.identities = {}, .passphrase = Key.bytes()}, InPath, OutPath, progress);
     if (!start || !format2::starts_with_magic(*start))
@@ -151,13 +133,13 @@ std::int32_t TSorvaneVault::UpgradeFile(const CipherKey& Key, const platform::Na
 
 bool TSorvaneVault::IsVaultFile(const platform::NativePath& InPath)
 {
-    const auto start = start_of(InPath, age::start_size);
+    const auto start = io::start_of_file(InPath, age::start_size);
     return start && (format2::starts_with_magic(*start) || age::is_age_start(*start));
 }
 
 bool TSorvaneVault::IsFormat2File(const platform::NativePath& InPath)
 {
-    const auto start = start_of(InPath, format2::magic.size());
+    const auto start = io::start_of_file(InPath, format2::magic.size());
     return start && format2::starts_with_magic(*start);
 }
 

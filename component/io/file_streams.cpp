@@ -1,5 +1,7 @@
 #include "file_streams.h"
 
+#include "filler.h"
+
 namespace sorvane::io {
 
 Reader reader_of(platform::File& input, const Progress& progress)
@@ -28,6 +30,19 @@ Reader reporting_progress(Reader reader, const Progress& progress, std::uint64_t
 Writer writer_of(platform::PendingOutput& output)
 {
     return [&output](std::span<const std::uint8_t> data) { return output.write(data.data(), data.size()); };
+}
+
+std::optional<std::vector<std::uint8_t>> start_of_file(const platform::NativePath& path, std::size_t size)
+{
+    auto input = platform::File::open_for_reading(path);
+    if (!input)
+        return std::nullopt;
+    std::vector<std::uint8_t> start(size);
+    const auto got = Filler(reader_of(*input)).fill(start);
+    if (!got)
+        return std::nullopt;
+    start.resize(*got);
+    return start;
 }
 
 } // namespace sorvane::io
