@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Runs the VBScript and JScript examples of one document under cscript, with
 # SorvaneX.ocx registered, following the plan doc_examples.py wrote at build time.
-# Usage: run_script_examples.sh PLAN_FOLDER OCX WORK_FOLDER
-# The examples' C:\Data is WORK_FOLDER, made fresh for the document with report.pdf and,
-# by script_fixtures.vbs, report.pdf.enc and old.enc (report.pdf in the legacy format,
-# key "my key"). Its examples run in order there: each cscript start costs seconds
-# under emulation, so they share one folder. An example fails when cscript exits with
-# another status than 0, when it stops before its end (doc_examples.py adds a line that
-# prints "example ran to its end"), or when it prints a line with "failed", which the
-# examples print for a result they did not expect.
+# Usage: [SORVANE_NATIVE_CLI=TOOL] run_script_examples.sh PLAN_FOLDER OCX WORK_FOLDER
+# The examples' C:\Data is WORK_FOLDER, made fresh for the document with report.pdf,
+# and report.pdf.enc and old.enc: report.pdf in the legacy format, key "my key", written
+# by the native sorvane tool (build/native's unless named), which writes that format
+# byte for byte as the control does and starts at once, where Wine under emulation
+# takes seconds. For that cost too, a document's examples share the folder, in order.
+# An example fails when cscript exits with another status than 0, when it stops before
+# its end (doc_examples.py adds a line that prints "example ran to its end"), or when
+# it prints a line with "failed", which the examples print for a result they did not
+# expect.
 set -uo pipefail
 plans=$1 ocx=$2 work=$3
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../control/wine_script_client.sh"
+. "$(dirname "$0")/../control/wine_script_client.sh"
+cli=${SORVANE_NATIVE_CLI:-$root/build/native/bin/sorvane}
 
 failures=0 ran=0 skipped=0 elsewhere=0
 while read -r action rest; do
@@ -26,13 +28,15 @@ done <"$plans/plan"
 if grep -q '^run ' "$plans/plan"; then
   rm -rf "$work" && mkdir -p "$work"
   printf '%%PDF-1.4 a small report\n' >"$work/report.pdf"
+  for name in report.pdf.enc old.enc; do
+    SORVANE_FIXTURE_KEY='my key' "$cli" --key-env SORVANE_FIXTURE_KEY --legacy encrypt-file \
+      "$work/report.pdf" "$work/$name" ||
+      { echo "FAILED: the examples' encrypted inputs could not be made with $cli"; exit 1; }
+  done
   register_for_this_run "$ocx"
   data=${SORVANE_WINEPREFIX:-$root/build/wineprefix}/drive_c/Data
   rm -rf "$data" && ln -s "$work" "$data"
   cscript() { (cd "$work" && wine_run "${system_folder}cscript.exe" //nologo "$@" 2>&1 | tr -d '\r'); }
-  cscript "$(windows_path "$here/script_fixtures.vbs")" 'C:\Data'
-  [ -f "$work/report.pdf.enc" ] && [ -f "$work/old.enc" ] ||
-    { echo "FAILED: the examples' encrypted inputs could not be made"; exit 1; }
   while read -r action file where; do
     [ "$action" = run ] || continue
     output=$(cscript "$(windows_path "$plans/$file")")
