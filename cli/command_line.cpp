@@ -5,10 +5,6 @@
 #include "age/age.h"
 #include "format2/header.h"
 
-#include <algorithm>
-#include <array>
-#include <charconv>
-
 namespace sorvane::cli {
 namespace {
 
