@@ -146,9 +146,7 @@ int run_batch(const Invocation& invocation, const CipherKey& key, const AgeOptio
         std::cerr << line;
     if (after_listing)
         after_listing();
-    const bool encrypting = invocation.command == Command::encrypt_file;
-    const FileWork work = encrypting ? FileWork::encrypt : FileWork::decrypt;
-    const auto operation = encrypting ? FileOperation::encrypt : FileOperation::decrypt;
+    const FileOperation operation = *spec_of(invocation.command).operation;
     const format2::KdfParams kdf = kdf_of(invocation);
     // The output folder's tree is made before the workers start: one worker's failed
     // output would otherwise remove a folder it made while another is about to write
@@ -181,7 +179,7 @@ int run_batch(const Invocation& invocation, const CipherKey& key, const AgeOptio
                                            .in_tree_end = item.tree_end,
                                            .out_tree_end = item.output_tree_end,
                                            .age = age};
-            const auto code = crypt_one_file(work, key, item.input, item.output, options);
+            const auto code = crypt_one_file(operation, key, item.input, item.output, options);
             statuses[i] = report.finished(worker, item, operation, code, platform::last_failure_cause());
         }
     });

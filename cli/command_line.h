@@ -1,5 +1,6 @@
 #pragma once
 // The tool's command line: one command, its operands and the options.
+#include "command_table.h"
 #include "format2/header.h"
 
 #include <optional>
@@ -9,20 +10,6 @@
 #include <vector>
 
 namespace sorvane::cli {
-
-enum class Command {
-    encrypt_string,
-    decrypt_string,
-    encrypt_file,
-    decrypt_file,
-    reencrypt,
-    wipe_file,
-    checksum_string,
-    checksum_file,
-    keygen,
-    help,
-    version,
-};
 
 struct Invocation {
     Command command = Command::help;
@@ -99,9 +86,5 @@ int age_work_factor(const Invocation& invocation);
 format2::KdfParams kdf_of(const Invocation& invocation);
 // A command's name as typed, e.g. "encrypt-file".
 std::string_view command_name(Command command);
-
-// The whole usage, or one command's.
-std::string usage_text();
-std::string command_help_text(Command command);
 
 } // namespace sorvane::cli

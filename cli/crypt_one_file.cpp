@@ -66,50 +66,48 @@ std::int32_t decrypt_age_or_any(const CipherKey& key, const AgeOptions& options,
 
 // Between two files: the component's own file paths, which keep the output's place
 // and, for reencrypt, may replace the input.
-std::int32_t crypt_between_files(FileWork work, const CipherKey& key, const std::string& in, const std::string& out,
-                                 const FileCryptOptions& options)
+std::int32_t crypt_between_files(FileOperation operation, const CipherKey& key, const std::string& in,
+                                 const std::string& out, const FileCryptOptions& options)
 {
     const auto in_path = argument_path(in, options.in_tree_end);
     const auto out_path = argument_path(out, options.out_tree_end);
-    const bool age_work = work == FileWork::encrypt ? options.age.encrypts()
-                          : work == FileWork::decrypt
-                              ? !options.age.identities.empty() || (key.usable() && file_starts_as_age(in_path))
-                              : false;
+    const bool age_work = operation == FileOperation::encrypt
+                              ? options.age.encrypts()
+                              : operation == FileOperation::decrypt &&
+                                    (!options.age.identities.empty() || (key.usable() && file_starts_as_age(in_path)));
     if (age_work)
         return io::run_file_codec(in_path, out_path, platform::PendingOutput::InputAtPath::refuse, options.progress,
                                   [&](const Reader& reader, const Writer& writer) {
-                                      return work == FileWork::encrypt
+                                      return operation == FileOperation::encrypt
                                                  ? encrypt_age(key, options.age, reader, writer)
                                                  : decrypt_age_or_any(key, options.age, reader, writer);
                                   });
-    if (work == FileWork::encrypt && options.legacy)
+    if (operation == FileOperation::encrypt && options.legacy)
         return TSorvane().EncryptFile(key.text(), in_path, out_path, options.progress);
     TSorvaneVault vault;
     vault.SetKdfCost(options.kdf.log2_n);
-    switch (work) {
-    case FileWork::encrypt: return vault.EncryptFile(key, in_path, out_path, options.progress);
-    case FileWork::decrypt: return vault.DecryptFile(key, in_path, out_path, options.progress);
-    case FileWork::reencrypt: break;
-    }
+    if (operation == FileOperation::encrypt)
+        return vault.EncryptFile(key, in_path, out_path, options.progress);
+    if (operation == FileOperation::decrypt)
+        return vault.DecryptFile(key, in_path, out_path, options.progress);
     return vault.UpgradeFile(key, in_path, out_path, options.progress, options.other_links);
 }
 
-std::int32_t run_codec(FileWork work, const CipherKey& key, const FileCryptOptions& options, const Reader& reader,
-                       const Writer& writer)
+std::int32_t run_codec(FileOperation operation, const CipherKey& key, const FileCryptOptions& options,
+                       const Reader& reader, const Writer& writer)
 {
-    switch (work) {
-    case FileWork::encrypt:
+    if (operation == FileOperation::encrypt) {
         if (options.age.encrypts())
             return encrypt_age(key, options.age, reader, writer);
         return options.legacy ? encrypt_legacy(key, reader, writer) : encrypt_format2(key, options.kdf, reader, writer);
-    case FileWork::decrypt: return decrypt_age_or_any(key, options.age, reader, writer);
-    case FileWork::reencrypt: break;
     }
+    if (operation == FileOperation::decrypt)
+        return decrypt_age_or_any(key, options.age, reader, writer);
     return reseal_legacy(key, options.kdf, reader, writer);
 }
 
 // A standard stream at one end or both.
-std::int32_t crypt_streams(FileWork work, const CipherKey& key, const std::string& in, const std::string& out,
+std::int32_t crypt_streams(FileOperation operation, const CipherKey& key, const std::string& in, const std::string& out,
                            const FileCryptOptions& options)
 {
     const bool keyless = !options.age.recipients.empty() || !options.age.identities.empty();
@@ -123,13 +121,14 @@ std::int32_t crypt_streams(FileWork work, const CipherKey& key, const std::strin
     }
     const Reader reader = input_file ? io::reader_of(*input_file, options.progress) : standard_input_reader();
     if (out == standard_stream_name)
-        return run_codec(work, key, options, reader, standard_output_writer());
+        return run_codec(operation, key, options, reader, standard_output_writer());
 
     // Here IN is standard input: no file that OUT could be.
     auto output = platform::PendingOutput::begin(path(out));
     if (!output)
         return result_output_failed;
-    if (const std::int32_t code = run_codec(work, key, options, reader, io::writer_of(*output)); code != result_success)
+    if (const std::int32_t code = run_codec(operation, key, options, reader, io::writer_of(*output));
+        code != result_success)
         return code;
     return output->commit() ? result_success : result_output_failed;
 }
@@ -145,16 +144,16 @@ platform::NativePath argument_path(const std::string& name, std::size_t tree_end
     return native.with_no_links_after(platform::NativePath::from_argument(name.substr(0, tree_end)).text().size());
 }
 
-std::int32_t crypt_one_file(FileWork work, const CipherKey& key, const std::string& in, const std::string& out,
-                            const FileCryptOptions& options)
+std::int32_t crypt_one_file(FileOperation operation, const CipherKey& key, const std::string& in,
+                            const std::string& out, const FileCryptOptions& options)
 {
     // Whatever fails in one file is that file's result, never the end of a run.
     try {
         const auto plaintext_mode =
-            work == FileWork::decrypt && out != standard_stream_name ? plaintext_mode_for(out) : std::nullopt;
+            operation == FileOperation::decrypt && out != standard_stream_name ? plaintext_mode_for(out) : std::nullopt;
         const std::int32_t code = in != standard_stream_name && out != standard_stream_name
-                                      ? crypt_between_files(work, key, in, out, options)
-                                      : crypt_streams(work, key, in, out, options);
+                                      ? crypt_between_files(operation, key, in, out, options)
+                                      : crypt_streams(operation, key, in, out, options);
         if (code == result_success && plaintext_mode)
             give_mode(out, *plaintext_mode);
         return code;

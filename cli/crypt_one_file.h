@@ -15,8 +15,6 @@
 
 namespace sorvane::cli {
 
-enum class FileWork { encrypt, decrypt, reencrypt };
-
 // age in place of the other formats. Decryption with a key reads age with a passphrase
 // whatever these say, told by its start.
 struct AgeOptions {
@@ -50,9 +48,9 @@ inline constexpr std::string_view standard_stream_name = "-";
 // OUT takes its new content only once it is complete and sound; standard output gets
 // decrypted data as it is verified, and a failure part-way ends it early. A decrypted
 // file OUT keeps the mode of the file it replaces, or a new file's under the umask
-// (an encrypted one stays its owner's alone). reencrypt
-// reads a legacy input; OUT may then be IN itself.
-std::int32_t crypt_one_file(FileWork work, const CipherKey& key, const std::string& in, const std::string& out,
-                            const FileCryptOptions& options);
+// (an encrypted one stays its owner's alone). `operation` is encrypt, decrypt or
+// upgrade; an upgrade reads a legacy input, and OUT may then be IN itself.
+std::int32_t crypt_one_file(FileOperation operation, const CipherKey& key, const std::string& in,
+                            const std::string& out, const FileCryptOptions& options);
 
 } // namespace sorvane::cli

@@ -71,8 +71,7 @@ std::optional<KeyFailure> key_from_source(const Invocation& invocation, bool inp
     if (input_uses_standard_input)
         return KeyFailure{"standard input carries the input, so the key must come from --key-env or --key-file"};
     if (standard_input_is_terminal())
-        return typed_key(invocation.command == Command::encrypt_string || invocation.command == Command::encrypt_file,
-                         key);
+        return typed_key(spec_of(invocation.command).operation == FileOperation::encrypt, key);
     key.reserve(1024); // a key line fits without the copies that growing leaves behind
     if (!std::getline(std::cin, key))
         return KeyFailure{"no key given: standard input is empty"};

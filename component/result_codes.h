@@ -16,7 +16,8 @@ enum ResultCode : std::int32_t {
     result_out_of_memory = -6, // the key derivation's memory could not be had
 };
 
-enum class FileOperation { encrypt, decrypt, upgrade, wipe };
+// What an operation does, which decides how its results read.
+enum class FileOperation { encrypt, decrypt, upgrade, wipe, checksum };
 
 // The text a person sees for a result, e.g. "-3 = Invalid key / File is not encrypted".
 // Empty for a code the operation never returns.

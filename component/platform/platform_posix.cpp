@@ -9,7 +9,7 @@
 #include "folder_prefixes.h"
 #include "held_folder_posix.h"
 #include "interrupt_cleanup.h"
-#include "temporary_names.h"
+#include "pending_output_parts.h"
 #include "text/utf.h"
 #include "text/windows_1252.h"
 
@@ -229,7 +229,7 @@ struct PendingOutput::State {
     std::string temporary_name; // in the folder
     int temporary_fd = -1;
     int existing_fd = -1; // the file being replaced, locked until it is
-    std::vector<std::pair<std::string, InterruptCleanup::Folder*>> made_folders; // outermost first
+    MadeFolders made_folders;
     int interrupt_slot = -1; // where an interruption finds the temporary file
     std::optional<struct stat> replaced_input; // whose owner and permissions the result keeps
     bool committed = false;
@@ -265,11 +265,6 @@ struct PendingOutput::State {
         }
         if (existing_fd >= 0)
             ::close(existing_fd);
-        for (auto made = made_folders.rbegin(); made != made_folders.rend(); ++made) {
-            if (!committed)
-                ::rmdir(made->first.c_str());
-            InterruptCleanup::disarm_folder(made->second);
-        }
     }
 
     bool prepare(const NativePath& output_path, const File* input, InputAtPath input_at_path)
@@ -279,9 +274,7 @@ struct PendingOutput::State {
         path = output_path.text();
         // Past the path's links end (a walk's output folder) every step is taken
         // relative to the folder before it, so the output cannot be led out of it.
-        folder = open_folder_holding(output_path, [this](const std::string& made) {
-            made_folders.emplace_back(made, interrupt_cleanup().arm_folder(made));
-        });
+        folder = open_folder_holding(output_path, [this](const std::string& made) { made_folders.add(made); });
         if (!folder)
             return system_failure();
         return may_replace_existing(input, input_at_path) && create_temporary();
@@ -328,26 +321,18 @@ struct PendingOutput::State {
 
     bool create_temporary()
     {
-        const std::string folder_text = posix_folder_part(path);
-        remove_abandoned_temporaries(folder_text);
-        const auto pid = static_cast<std::uint32_t>(::getpid());
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            temporary_name = new_temporary_name(pid);
-            temporary = folder_text + temporary_name;
-            // Armed before it exists, so that no interruption can leave it behind.
-            interrupt_slot = interrupt_cleanup().arm(temporary.c_str());
-            temporary_fd =
-                open_retrying(temporary_name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, folder->fd(), 0600);
-            if (temporary_fd >= 0)
-                break;
-            const int error = errno;
-            interrupt_cleanup().disarm(interrupt_slot);
-            temporary.clear();
-            if (error != EEXIST)
-                return system_failure(error);
-        }
-        if (temporary_fd < 0)
-            return system_failure(EEXIST);
+        const auto slot = platform::create_temporary(
+            posix_folder_part(path), static_cast<std::uint32_t>(::getpid()), temporary,
+            [this](const std::string& name) {
+                temporary_name = name;
+                temporary_fd = open_retrying(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, folder->fd(), 0600);
+                if (temporary_fd >= 0)
+                    return Creation::made;
+                return errno == EEXIST ? Creation::name_taken : Creation::failed;
+            });
+        if (!slot)
+            return system_failure();
+        interrupt_slot = *slot;
         return lock_exclusively(temporary_fd) || refusal("In use by another program");
     }
 };
@@ -387,6 +372,7 @@ bool PendingOutput::commit()
     if (::renameat(folder_fd, s.temporary_name.c_str(), folder_fd, s.folder->entry().c_str()) != 0)
         return system_failure();
     s.committed = true;
+    s.made_folders.keep();
     interrupt_cleanup().disarm(s.interrupt_slot);
     // The rename itself reaches the device with the folder; a failure here cannot undo it.
     ::fsync(folder_fd);
@@ -410,6 +396,8 @@ void make_folders_for(const NativePath& path)
 {
     open_folder_holding(path, [](const std::string& made) { interrupt_cleanup().arm_folder(made); });
 }
+
+void remove_empty_folder(const NativeString& path) { ::rmdir(path.c_str()); }
 
 void record_system_failure_cause() { system_failure(); }
 

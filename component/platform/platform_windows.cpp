@@ -8,13 +8,12 @@
 #include "device_names.h"
 #include "folder_prefixes.h"
 #include "interrupt_cleanup.h"
-#include "temporary_names.h"
+#include "pending_output_parts.h"
 #include "text/utf.h"
 
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cstring>
 #include <thread>
@@ -342,7 +341,7 @@ struct PendingOutput::State {
     std::u16string temporary;
     HANDLE temporary_handle = INVALID_HANDLE_VALUE;
     HANDLE existing_handle = INVALID_HANDLE_VALUE; // the file being replaced, held until it is
-    std::vector<std::pair<std::u16string, InterruptCleanup::Folder*>> made_folders; // outermost first
+    MadeFolders made_folders;
     int interrupt_slot = -1; // where a console break finds the temporary file
     bool replacing_input = false; // whose attributes and security the result keeps
     bool committed = false;
@@ -358,11 +357,6 @@ struct PendingOutput::State {
         }
         if (existing_handle != INVALID_HANDLE_VALUE)
             ::CloseHandle(existing_handle);
-        for (auto made = made_folders.rbegin(); made != made_folders.rend(); ++made) {
-            if (!committed)
-                ::RemoveDirectoryW(wide(made->first));
-            InterruptCleanup::disarm_folder(made->second);
-        }
     }
 
     bool prepare(const NativePath& output_path, const File* input, InputAtPath input_at_path)
@@ -371,9 +365,8 @@ struct PendingOutput::State {
             return refusal(output_path.empty() ? "No file name" : "Not a disk file");
         path = output_path.text();
         links_end = output_path.links_end();
-        const bool inside = make_folders_inside(output_path, [this](const std::u16string& made) {
-            made_folders.emplace_back(made, interrupt_cleanup().arm_folder(made));
-        });
+        const bool inside =
+            make_folders_inside(output_path, [this](const std::u16string& made) { made_folders.add(made); });
         return inside && may_replace_existing(input, input_at_path) && create_temporary() && temporary_inside_tree();
     }
 
@@ -431,26 +424,18 @@ struct PendingOutput::State {
 
     bool create_temporary()
     {
-        const std::u16string folder = folder_part(path);
-        remove_abandoned_temporaries(folder);
-        const std::u16string start = utf8_to_utf16(temporary_name_start(::GetCurrentProcessId()));
-        static std::atomic<unsigned> counter{0};
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const unsigned long long seed = ::GetTickCount64() * 7919u + ::GetCurrentProcessId() * 104729u + counter++;
-            wchar_t random[16];
-            ::swprintf(random, std::size(random), L"%06llx.tmp", seed & 0xFFFFFF);
-            temporary = folder + start + reinterpret_cast<const char16_t*>(random);
-            temporary_handle = ::CreateFileW(wide(temporary), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
-                                             CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
-            if (temporary_handle != INVALID_HANDLE_VALUE) {
-                interrupt_slot = interrupt_cleanup().arm(temporary.c_str());
-                return true;
-            }
-            if (::GetLastError() != ERROR_FILE_EXISTS)
-                break;
-        }
-        temporary.clear();
-        return system_failure();
+        const auto slot = platform::create_temporary(
+            folder_part(path), ::GetCurrentProcessId(), temporary, [this](const std::u16string&) {
+                temporary_handle = ::CreateFileW(wide(temporary), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE,
+                                                 nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+                if (temporary_handle != INVALID_HANDLE_VALUE)
+                    return Creation::made;
+                return ::GetLastError() == ERROR_FILE_EXISTS ? Creation::name_taken : Creation::failed;
+            });
+        if (!slot)
+            return system_failure();
+        interrupt_slot = *slot;
+        return true;
     }
 };
 
@@ -491,6 +476,7 @@ bool PendingOutput::commit()
     if (!kept && !::MoveFileExW(wide(s.temporary), wide(s.path), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return system_failure();
     s.committed = true;
+    s.made_folders.keep();
     interrupt_cleanup().disarm(s.interrupt_slot);
     return true;
 }
@@ -501,6 +487,8 @@ void make_folders_for(const NativePath& path)
 {
     make_folders_inside(path, [](const std::u16string& made) { interrupt_cleanup().arm_folder(made); });
 }
+
+void remove_empty_folder(const NativeString& path) { ::RemoveDirectoryW(wide(path)); }
 
 void record_system_failure_cause() { system_failure(); }
 

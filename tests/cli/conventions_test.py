@@ -638,6 +638,37 @@ class Completion(Workspace):
         self.assertEqual(run.stderr, b"")
         return {candidate.split("\t")[0].rstrip("/") for candidate in run.stdout.decode().split("\n") if candidate}
 
+    def table_from_help(self):
+        """From the tool's help: each command with whether its operands name files, and
+        each option with whether its value is the next word."""
+        text = sorvane("--help").stdout.decode()
+        commands = {name: bool(re.search(r"\b(FILE|IN|LIST)\b", operands)) for name, operands in
+                    re.findall(r"^  ([a-z][a-z-]*) (.*?)  +\S", text.split("Commands:\n", 1)[1].split("\n\n", 1)[0],
+                               re.M)}
+        commands["upgrade"] = commands["reencrypt"]
+        options = {}
+        for short, name, value in re.findall(r"^  (?:(-[a-zA-Z]), )?(--[a-z0-9-]+)(=|\[=)?", text, re.M):
+            for option in filter(None, (short, name)):
+                options[option] = value == "="
+        return commands, options
+
+    # What the scripts write down themselves, the options whose value is the next word
+    # and the commands whose operands are files, follows the command and option tables.
+    def test_scripts_follow_the_tools_commands_and_options(self):
+        commands, options = self.table_from_help()
+        self.assertIn("--output", options)
+        self.assertTrue(options["-o"] and not options["--suffix"] and not options["--legacy"])
+        for shell in ("bash", "zsh", "fish"):
+            complete = (lambda *w: self.complete(*w)) if shell == "bash" else \
+                (lambda *w, shell=shell: self.complete_in(shell, *w))
+            for command, takes_files in commands.items():
+                with self.subTest(shell=shell, command=command):
+                    self.assertEqual(complete(command, "repo"), {"report.pdf"} if takes_files else set())
+            # A value taken as the next word hides the command after it.
+            for option, takes_value in options.items():
+                with self.subTest(shell=shell, option=option):
+                    self.assertEqual(complete(option, "wipe-file", "repo"), set() if takes_value else {"report.pdf"})
+
     def test_zsh_and_fish_complete_as_bash_does(self):
         for shell in ("zsh", "fish"):
             for words, expected in self.CASES:

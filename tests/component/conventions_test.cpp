@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace sorvane::test {
 namespace {
@@ -116,6 +117,30 @@ TEST(Properties, DefaultToHexAndChooseTheResultForms)
     EXPECT_EQ(sorvane.StringChecksum(u"hello").size(), 32u);
     sorvane.SetHexEncryptStrings(true);
     EXPECT_EQ(sorvane.EncryptString(u"k", u"hello"), hex_cipher) << "strings ignore HexChecksum";
+}
+
+// A result reads as the operation that ran: checksumming and wiping derive no key and
+// write no output of their own, so no key or output failure is theirs.
+TEST(ResultText, ReadsAsTheOperationThatRan)
+{
+    const struct {
+        FileOperation operation;
+        std::int32_t code;
+        std::string_view text;
+    } cases[] = {
+        {FileOperation::checksum, result_success, "0 = Successfully checksummed"},
+        {FileOperation::checksum, result_input_unopenable, "-1 = Unable to open input file"},
+        {FileOperation::checksum, result_output_failed, ""},
+        {FileOperation::checksum, result_key_check_mismatch, ""},
+        {FileOperation::wipe, result_output_failed, "-2 = Unable to delete file"},
+        {FileOperation::wipe, result_damaged, ""},
+        {FileOperation::upgrade, result_success, "0 = Successfully upgraded"},
+        {FileOperation::encrypt, result_output_failed, "-2 = Unable to open output file"},
+        {FileOperation::decrypt, result_damaged, "-5 = File is damaged or has been changed"},
+        {FileOperation::decrypt, 7, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(result_text(c.operation, c.code), c.text) << static_cast<int>(c.operation) << " " << c.code;
 }
 
 } // namespace
