@@ -4,7 +4,7 @@
 // work instead of following it. Two helpers, on Linux (elsewhere nothing happens):
 // - each completed stretch is handed to the device at once (sync_file_range), and the
 //   writer waits for the stretch before it, which keeps dirty pages bounded;
-// - a thread of its own flushes the file (fdatasync) a few stretches behind, so that
+// - a thread of its own flushes the file (fdatasync) every few stretches, so that
 //   a device with a volatile cache (or a virtual disk over a host's page cache)
 //   empties it while the work goes on.
 // Neither makes anything durable by itself: the caller's own flush still decides. But
@@ -20,9 +20,9 @@ namespace sorvane::platform {
 
 class WritebackBehind {
 public:
-    // 8 MiB stretches start writing as soon as each is complete. Measured on 512 MiB,
-    // the flush behind runs best every 32 MiB: more often, its fixed cost (a journal
-    // commit and a cache flush each) adds up; less often, the final flush waits longer.
+    // 8 MiB stretches start writing as soon as each is complete. Measured on 512 MiB, a
+    // flush behind every 16 or 32 MiB did equally well, every 64 MiB little better than
+    // none; every 8 MiB spent more in flushes, each a journal commit and a cache flush.
     static constexpr std::uint64_t stretch = 8 << 20;
     static constexpr std::uint64_t flush_every = 32 << 20;
 
