@@ -1,6 +1,6 @@
 // Outputs written back to the device behind their writer (POSIX): complete and exact
 // whatever size the writes end at relative to the stretches handed over and the
-// flushes behind; and a failure met behind the writer fails the output.
+// flushes behind; and a failure met behind the writer is passed on, not lost.
 #include "platform/platform.h"
 #include "platform/writeback_posix.h"
 #include "scratch_folder.h"
