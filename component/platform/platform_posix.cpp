@@ -10,6 +10,7 @@
 #include "held_folder_posix.h"
 #include "interrupt_cleanup.h"
 #include "pending_output_parts.h"
+#include "writeback_posix.h"
 #include "text/utf.h"
 #include "text/windows_1252.h"
 
@@ -233,30 +234,13 @@ struct PendingOutput::State {
     int interrupt_slot = -1; // where an interruption finds the temporary file
     std::optional<struct stat> replaced_input; // whose owner and permissions the result keeps
     bool committed = false;
-    std::uint64_t written = 0;
-    std::uint64_t writeback_started = 0; // bytes handed to the device so far
-
-    // Starts writing each new stretch to the device as soon as it is complete, so that
-    // commit()'s fsync finds little left to do, and waits for the stretch before the
-    // last, so that dirty pages stay bounded without stalling the writer on the newest.
-    // Only a hint: fsync still decides whether the data is safe.
-    void start_writeback()
-    {
-#ifdef __linux__
-        constexpr std::uint64_t stretch = 8 << 20;
-        while (written - writeback_started >= stretch) {
-            const auto start = static_cast<off64_t>(writeback_started);
-            ::sync_file_range(temporary_fd, start, stretch, SYNC_FILE_RANGE_WRITE);
-            if (writeback_started >= stretch)
-                ::sync_file_range(temporary_fd, start - static_cast<off64_t>(stretch), stretch,
-                                  SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
-            writeback_started += stretch;
-        }
-#endif
-    }
+    // The unflushed copy of the tool leaves the device alone until the rename, as a
+    // program that never flushes would.
+    std::optional<WritebackBehind> writeback;
 
     ~State()
     {
+        writeback.reset(); // before the file it flushes closes
         if (temporary_fd >= 0)
             ::close(temporary_fd);
         if (!committed && !temporary.empty()) {
@@ -333,6 +317,8 @@ struct PendingOutput::State {
         if (!slot)
             return system_failure();
         interrupt_slot = *slot;
+        if (flush_before_rename)
+            writeback.emplace(temporary_fd);
         return lock_exclusively(temporary_fd) || refusal("In use by another program");
     }
 };
@@ -356,8 +342,8 @@ bool PendingOutput::write(const void* buffer, std::size_t size)
     State& s = *state_;
     if (!write_all(s.temporary_fd, buffer, size))
         return false;
-    s.written += size;
-    s.start_writeback();
+    if (s.writeback)
+        s.writeback->wrote(size);
     return true;
 }
 
@@ -366,6 +352,8 @@ bool PendingOutput::commit()
     State& s = *state_;
     if (s.replaced_input)
         s.keep_owner_and_permissions(*s.replaced_input);
+    if (const int writeback_failure = s.writeback ? s.writeback->finish() : 0)
+        return system_failure(writeback_failure);
     if ((flush_before_rename && ::fsync(s.temporary_fd) != 0 && !system_failure()) || !close_checked(s.temporary_fd))
         return false;
     const int folder_fd = s.folder->fd();
