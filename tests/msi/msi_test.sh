@@ -56,8 +56,11 @@ export_all regsvr32
 wine_run "${system}regsvr32.exe" /s /u "$built"
 export_all before; drive_files before
 # The 32-bit package registers in the 32-bit view, as a 32-bit regsvr32 does on Windows.
-view=; [ "$arch" = win32 ] && view=--view32
-sections added "$work/clean.txt" "$work/regsvr32.txt" "$built" $view >"$work/regsvr32.keys"
+# Since Windows 7 that view shares its ProgID keys with the 64-bit one; Wine's regsvr32
+# writes them there, its msiexec in the 32-bit view's own, so either place counts.
+view=() either=()
+[ "$arch" = win32 ] && view=(--view32) either=(--either-view)
+sections added "$work/clean.txt" "$work/regsvr32.txt" "$built" "${view[@]}" >"$work/regsvr32.keys"
 grep -qi '\\TypeLib\\{' "$work/regsvr32.keys" || fail "no type library among regsvr32's keys"
 
 # An older build, then this one over it.
@@ -75,7 +78,7 @@ products=$(awk -v RS= -v name="Sorvane ($bits-bit)" '
 [ "$products" = "$version" ] || fail "after the upgrade, products of versions '$products', not $version alone"
 
 # Every key regsvr32 writes, as the installer wrote it for the installed server.
-sections select "$work/installed.txt" "$work/regsvr32.keys" "$folder\\SorvaneX.ocx" >"$work/msi.keys"
+sections select "$work/installed.txt" "$work/regsvr32.keys" "$folder\\SorvaneX.ocx" "${either[@]}" >"$work/msi.keys"
 diff -u "$work/regsvr32.keys" "$work/msi.keys" || fail "the installer's registry entries differ from regsvr32's"
 if [ "$arch" = x64 ]; then
   # The 32-bit control: its classes in the 32-bit view, and its type libraries beside the
@@ -117,7 +120,7 @@ diff "$work/before.files" "$work/after.files" >"$work/files.diff" \
   || { cat "$work/files.diff"; fail "files differ after uninstalling"; }
 # Keys and values of ours: every key regsvr32 writes, our names and identifiers, and the
 # installer's records of the product (its codes are packed, so these are matched by place).
-sections select "$work/after.txt" "$work/regsvr32.keys" "$built" >"$work/left.keys"
+sections select "$work/after.txt" "$work/regsvr32.keys" "$built" "${either[@]}" >"$work/left.keys"
 [ ! -s "$work/left.keys" ] || { cat "$work/left.keys"; fail "registration keys left after uninstalling"; }
 ours='sorvane|A90A1595|B60E80D3|302A780F|99FFE944|Installer\\(Products|Features|UpgradeCodes)\\'
 ours+='|UserData\\[^\\]+\\Products\\|CurrentVersion\\Uninstall\\\{'

@@ -5,21 +5,23 @@
 #       prints the classes keys that AFTER adds to BEFORE or changes: what registration
 #       wrote for the server at SERVER. --view32 leaves out the 64-bit view's interface
 #       keys, which Wine's registration of a 32-bit library writes too.
-#   registry_sections.sh select EXPORT KEYS SERVER [--classes] [--view32]
+#   registry_sections.sh select EXPORT KEYS SERVER [--classes] [--view32] [--either-view]
 #       prints the keys named in KEYS (an output of "added") as EXPORT has them;
 #       --classes only the class and ProgID keys, --view32 those of the 32-bit view,
-#       under KEYS' names.
+#       --either-view a key missing from its view as the other view has it; all under
+#       KEYS' names.
 # Either way the server's path is written SERVER and its folder FOLDER, so that two
 # servers' entries compare, and keys come sorted; a key marked only by an empty default
 # value ('@=""', which Windows Installer cannot write) counts as the bare key.
 set -euo pipefail
 command=$1 first=$2 second=$3 server=$4
 shift 4
-classes=0 view32=0
+classes=0 view32=0 either=0
 for option in "$@"; do
   case $option in
     --classes) classes=1 ;;
     --view32) view32=1 ;;
+    --either-view) either=1 ;;
     *) echo "registry_sections.sh: unknown option $option" >&2; exit 2 ;;
   esac
 done
@@ -55,14 +57,18 @@ case $command in
       <(flatten "$first") <(flatten "$second") | show ;;
   select)
     # Key names are case-insensitive, and the first writer's spelling stays.
-    awk -F'\t' -v classes="$classes_key" -v only_classes=$classes -v view32=$view32 '
+    awk -F'\t' -v classes="$classes_key" -v only_classes=$classes -v view32=$view32 -v either=$either '
       FNR == NR { found[tolower($1)] = $2; next }
       /^\[.*\]$/ {
         key = substr($0, 2, length($0) - 2)
         at = index(key, classes)
         below = tolower(substr(key, at + length(classes)))
         if (only_classes && (below ~ /^(interface|typelib|wow6432node)\\/)) next
-        place = view32 ? substr(key, 1, at + length(classes) - 1) "Wow6432Node\\" substr(key, at + length(classes)) : key
+        head = substr(key, 1, at + length(classes) - 1)
+        tail = substr(key, at + length(classes))
+        other = below ~ /^wow6432node\\/ ? head substr(tail, length("Wow6432Node\\") + 1) : head "Wow6432Node\\" tail
+        place = view32 ? head "Wow6432Node\\" tail : key
+        if (either && !(tolower(place) in found)) place = other
         if (tolower(place) in found) print key "\t" found[tolower(place)]
       }' <(flatten "$first") "$second" | show ;;
   *) echo "registry_sections.sh: unknown command $command" >&2; exit 2 ;;
