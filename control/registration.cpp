@@ -2,6 +2,7 @@
 
 #include "SorvaneX_h.h"
 #include "error_guard.h"
+#include "guid_text.h"
 #include "misc_status.h"
 #include "module.h"
 #include "registry_key.h"
@@ -24,14 +25,6 @@ HRESULT WINAPI UnRegisterTypeLibForUser(REFGUID library, WORD major, WORD minor,
 
 namespace sorvanex {
 namespace {
-
-// The braced form the registry uses; 39 characters always hold it.
-std::wstring guid_text(REFGUID guid)
-{
-    wchar_t text[39] = {};
-    StringFromGUID2(guid, text, 39);
-    return text;
-}
 
 std::wstring folder_of(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\') + 1); }
 

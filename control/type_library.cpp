@@ -38,13 +38,14 @@ CachedLibrary& cached_library(OwnLibrary which)
 
 } // namespace
 
-std::wstring own_type_library_path(OwnLibrary which)
+std::wstring type_library_path(const std::wstring& server, OwnLibrary which)
 {
-    std::wstring path = module::path();
-    if (which != OwnLibrary::sorvane_x)
-        path += L"\\" + std::to_wstring(static_cast<int>(which));
-    return path;
+    if (which == OwnLibrary::sorvane_x)
+        return server;
+    return server + L"\\" + std::to_wstring(static_cast<int>(which));
 }
+
+std::wstring own_type_library_path(OwnLibrary which) { return type_library_path(module::path(), which); }
 
 win32::ComPtr<ITypeLib> load_own_type_library(OwnLibrary which)
 {

@@ -12,8 +12,11 @@ namespace sorvanex {
 enum class OwnLibrary { sorvane_x = 1, vault = 2 };
 inline constexpr OwnLibrary own_libraries[] = {OwnLibrary::sorvane_x, OwnLibrary::vault};
 
-// The path that names a library to LoadTypeLibEx and in its registration: the first
-// TYPELIB resource by the module's path alone, any other by the path, "\\" and its number.
+// The path that names a library of server to LoadTypeLibEx and in its registration: the
+// first TYPELIB resource by the server's path alone, any other by the path, "\\" and its
+// number.
+std::wstring type_library_path(const std::wstring& server, OwnLibrary which);
+// The same for this module.
 std::wstring own_type_library_path(OwnLibrary which);
 
 // Throws win32::OleError when the resource cannot be loaded. A fresh load each call: for
