@@ -108,6 +108,19 @@ constexpr std::array command_specs{
                 "when the identity goes to a file. -y reads identities from FILE (standard input\n"
                 "when FILE is - or not given) and prints the recipient of each, one a line; a FILE\n"
                 "it cannot read exits with 1, one that is not a list of identities with 65.\n"},
+    CommandSpec{"protect", Command::protect, "[FILE]", 0, 1, "protect a text for this Windows user",
+                "Windows only. Protects the text in FILE (standard input when FILE is - or not\n"
+                "given), all of it as it is, with the Windows data-protection API, and prints it as\n"
+                "base64 on a line: only the same Windows user can unprotect it, or with --machine\n"
+                "any user of the same computer. The Vault's UnprotectString reads it too, and its\n"
+                "DecryptFileWith takes an age identity protected so. The text must be UTF-8 (else\n"
+                "exit status 65). Elsewhere than on Windows it exits with status 64.\n"},
+    CommandSpec{"unprotect", Command::unprotect, "[FILE]", 0, 1, "print the text that protect protected",
+                "Windows only. Reads what protect (or the Vault's ProtectString) printed from FILE\n"
+                "(standard input when FILE is - or not given) and prints the text as it was, with\n"
+                "nothing added. Text that is damaged, or was protected by another user or on\n"
+                "another computer, exits with status 5. Elsewhere than on Windows it exits with\n"
+                "status 64.\n"},
 };
 
 struct OptionSpec {
@@ -215,6 +228,8 @@ constexpr std::array option_specs{
                nullptr},
     OptionSpec{"--recipients", "-y", "", bit(Command::keygen), "print the recipient of each identity in FILE",
                &Invocation::recipients_of, nullptr},
+    OptionSpec{"--machine", "", "", bit(Command::protect), "any user of this computer may unprotect the text",
+               &Invocation::for_machine, nullptr},
 };
 
 const CommandSpec* find_command(std::string_view name)

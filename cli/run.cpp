@@ -14,6 +14,7 @@
 #include "lossy_key.h"
 #include "multi_checksum.h"
 #include "progress_bar.h"
+#include "protect_commands.h"
 #include "result_line.h"
 #include "secret_bytes.h"
 #include "sha256.h"
@@ -110,6 +111,8 @@ public:
             if (invocation_.recipients_of)
                 return print_recipients(operands.empty() ? std::string(standard_stream_name) : operands[0]);
             return make_identity(invocation_.output == standard_stream_name ? std::nullopt : invocation_.output);
+        case Command::protect: return protect_command(source_operand(), invocation_.for_machine);
+        case Command::unprotect: return unprotect_command(source_operand());
         case Command::help:
         case Command::version: break;
         }
@@ -119,6 +122,12 @@ public:
 private:
     // A path names exactly what the user gave: its own bytes on POSIX.
     static platform::NativePath path(const std::string& name) { return platform::NativePath::from_argument(name); }
+
+    // The one optional operand of a command that reads standard input without it.
+    std::string source_operand() const
+    {
+        return invocation_.operands.empty() ? std::string(standard_stream_name) : invocation_.operands[0];
+    }
 
     OtherLinks other_links() const { return invocation_.force ? OtherLinks::allow : OtherLinks::refuse; }
 
