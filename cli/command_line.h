@@ -48,6 +48,7 @@ struct Invocation {
     bool age_passphrase = false; // --age: age with an scrypt stanza, from the key
     bool armor = false; // age in ASCII armor
     bool recipients_of = false; // keygen -y: the recipient of each identity
+    bool for_machine = false; // protect --machine: any user of this machine may unprotect
 
     // FILE... with --suffix or --output-dir, as opposed to IN OUT.
     bool several_files() const { return suffix || output_dir; }

@@ -92,6 +92,21 @@ constexpr std::array command_specs{
                 "when FILE is - or not given) and prints the recipient of each, one a line; a FILE\n"
                 "it cannot read exits with 1, one that is not a list of identities with 65.\n",
                 0, std::nullopt, &Runner::keygen, keygen_conflict},
+    CommandSpec{"protect", Command::protect, "[FILE]", 0, 1, "protect a text for this Windows user",
+                "Windows only. Protects the text in FILE (standard input when FILE is - or not\n"
+                "given), all of it as it is, with the Windows data-protection API, and prints it as\n"
+                "base64 on a line: only the same Windows user can unprotect it, or with --machine\n"
+                "any user of the same computer. The Vault's UnprotectString reads it too, and its\n"
+                "DecryptFileWith takes an age identity protected so. The text must be UTF-8 (else\n"
+                "exit status 65). Elsewhere than on Windows it exits with status 64.\n",
+                0, std::nullopt, &Runner::protect, nullptr},
+    CommandSpec{"unprotect", Command::unprotect, "[FILE]", 0, 1, "print the text that protect protected",
+                "Windows only. Reads what protect (or the Vault's ProtectString) printed from FILE\n"
+                "(standard input when FILE is - or not given) and prints the text as it was, with\n"
+                "nothing added. Text that is damaged, or was protected by another user or on\n"
+                "another computer, exits with status 5. Elsewhere than on Windows it exits with\n"
+                "status 64.\n",
+                0, std::nullopt, &Runner::unprotect, nullptr},
 };
 
 } // namespace

@@ -28,6 +28,8 @@ enum class Command {
     checksum_string,
     checksum_file,
     keygen,
+    protect,
+    unprotect,
     help,
     version,
 };

@@ -18,12 +18,14 @@ constexpr std::array exit_statuses{
                          "already be partly or wholly overwritten)"},
     ExitStatusMeaning{3, "wrong key, no matching identity, or file not encrypted"},
     ExitStatusMeaning{4, "empty key"},
-    ExitStatusMeaning{5, "format 2 or age: damaged or changed"},
+    ExitStatusMeaning{5, "format 2 or age: damaged or changed (unprotect: not protected text that\n"
+                         "this user or computer can open)"},
     ExitStatusMeaning{6, "not enough memory for the key derivation"},
     ExitStatusMeaning{exit_usage, "usage error, or the keys typed three times differently (also a\n"
-                                  "recipient, identity or key file that holds something else)"},
+                                  "recipient, identity or key file that holds something else;\n"
+                                  "protect and unprotect elsewhere than on Windows)"},
     ExitStatusMeaning{exit_bad_text, "decrypt-string: TEXT is not in the form asked for (keygen -y: FILE\n"
-                                     "holds no list of identities)"},
+                                     "holds no list of identities; protect: the text is not UTF-8)"},
     ExitStatusMeaning{exit_no_input, "a key or identity file is missing or cannot be read"},
     ExitStatusMeaning{exit_cannot_create, "an output exists already and --force was not given"},
     ExitStatusMeaning{exit_write_failed, "the result could not be written to standard output"},

@@ -95,6 +95,8 @@ const std::array option_specs{
                nullptr},
     OptionSpec{"--recipients", "-y", "", bit(Command::keygen), "print the recipient of each identity in FILE",
                &Invocation::recipients_of, nullptr},
+    OptionSpec{"--machine", "", "", bit(Command::protect), "any user of this computer may unprotect the text",
+               &Invocation::for_machine, nullptr},
 };
 
 } // namespace

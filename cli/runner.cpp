@@ -3,6 +3,7 @@
 #include "command_table.h"
 #include "console.h"
 #include "keygen.h"
+#include "protect_commands.h"
 #include "result_line.h"
 #include "platform/platform.h"
 #include "text/utf.h"
@@ -32,6 +33,10 @@ int Runner::keygen(const CipherKey&)
         return print_recipients(operands.empty() ? std::string(standard_stream_name) : operands[0]);
     return make_identity(invocation_.output == standard_stream_name ? std::nullopt : invocation_.output);
 }
+
+int Runner::protect(const CipherKey&) { return protect_command(source_operand(), invocation_.for_machine); }
+
+int Runner::unprotect(const CipherKey&) { return unprotect_command(source_operand()); }
 
 void Runner::print_result(std::u16string_view result, bool raw_bytes)
 {

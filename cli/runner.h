@@ -30,12 +30,20 @@ public:
     int checksum_string(const CipherKey& key);
     int checksum_files(const CipherKey& key);
     int keygen(const CipherKey& key);
+    int protect(const CipherKey& key);
+    int unprotect(const CipherKey& key);
 
 private:
     // A path names exactly what the user gave: its own bytes on POSIX.
     static platform::NativePath path(const std::string& name) { return platform::NativePath::from_argument(name); }
     // Raw bytes for --bytes, otherwise the text as UTF-8 on a line of its own.
     static void print_result(std::u16string_view result, bool raw_bytes);
+
+    // The one optional operand of a command that reads standard input without it.
+    std::string source_operand() const
+    {
+        return invocation_.operands.empty() ? std::string(standard_stream_name) : invocation_.operands[0];
+    }
 
     OtherLinks other_links() const { return invocation_.force ? OtherLinks::allow : OtherLinks::refuse; }
     // What the command does, which says how its results read.

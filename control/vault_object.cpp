@@ -2,8 +2,13 @@
 
 #include "bstr.h"
 #include "member_results.h"
+#include "protected_identities.h"
+#include "protected_string.h"
 #include "script_texts.h"
+#include "secret_bytes.h"
+#include "text/utf.h"
 
+#include <optional>
 #include <string>
 
 namespace sorvanex {
@@ -33,6 +38,22 @@ std::wstring age_string_failure(sorvane::FileOperation operation, std::int32_t c
     if (code == sorvane::result_empty_key)
         return L"No age recipient or identity, or one that is not valid";
     return string_failure(operation, code);
+}
+
+// What UnprotectString raises for every text it cannot open: Windows does not tell a
+// damaged blob from another user's.
+constexpr wchar_t unprotect_failure[] =
+    L"The text is not protected data that this user or machine can open: damaged, or protected "
+    L"by another user or on another machine";
+
+// ProtectString's Scope: 0 the current user, 1 the local machine.
+std::optional<win32::ProtectionScope> protection_scope(LONG scope)
+{
+    switch (scope) {
+    case 0: return win32::ProtectionScope::current_user;
+    case 1: return win32::ProtectionScope::local_machine;
+    default: return std::nullopt;
+    }
 }
 
 // The accepted KdfCost values, as the component's bounds give them.
@@ -90,6 +111,7 @@ HRESULT TVault::string_result(BSTR* out, sorvane::FileOperation operation, Descr
     *out = nullptr;
     return guarded(vault_errors(), [&] {
         std::u16string text;
+        const sorvane::WipeOnExit wipe(text);
         const std::int32_t code = crypt(text);
         if (code != sorvane::result_success)
             return report_error(vault_errors(), failure_for(code), describe(operation, code));
@@ -178,7 +200,8 @@ HRESULT TVault::DecryptFileWith(VARIANT Identities, BSTR InPath, BSTR OutPath, L
 {
     return answer(vault_errors(), Value, [&] {
         const ScriptTexts identities(Identities, "Identities");
-        return LONG{vault_.DecryptFileWith(identities.texts(), win32::text_of(InPath), win32::text_of(OutPath))};
+        const OpenedIdentities opened(identities.texts());
+        return LONG{vault_.DecryptFileWith(opened.texts(), win32::text_of(InPath), win32::text_of(OutPath))};
     });
 }
 
@@ -194,7 +217,37 @@ HRESULT TVault::DecryptStringWith(VARIANT Identities, BSTR Armored, BSTR* Value)
 {
     return string_result(Value, sorvane::FileOperation::decrypt, age_string_failure, [&](std::u16string& text) {
         const ScriptTexts identities(Identities, "Identities");
-        return vault_.DecryptStringWith(identities.texts(), win32::text_of(Armored), text);
+        const OpenedIdentities opened(identities.texts());
+        return vault_.DecryptStringWith(opened.texts(), win32::text_of(Armored), text);
+    });
+}
+
+HRESULT TVault::ProtectString(BSTR Text, LONG Scope, BSTR* Value)
+{
+    return answer(vault_errors(), Value, [&] {
+        const auto scope = protection_scope(Scope);
+        if (!scope)
+            throw win32::OleError(E_INVALIDARG, "Scope must be 0 (the current user) or 1 (this machine)");
+        std::string protected_text;
+        if (const HRESULT status = win32::protect_string(win32::text_of(Text), *scope, protected_text); FAILED(status))
+            throw win32::OleError(status, "Windows could not protect the text");
+        return win32::allocate_bstr(std::u16string(protected_text.begin(), protected_text.end()));
+    });
+}
+
+HRESULT TVault::UnprotectString(BSTR Protected, BSTR* Value)
+{
+    if (!Value)
+        return E_POINTER;
+    *Value = nullptr;
+    return guarded(vault_errors(), [&] {
+        const std::string ascii = sorvane::utf16_to_utf8(win32::text_of(Protected));
+        auto text = win32::unprotect_string(ascii);
+        if (!text)
+            return report_error(vault_errors(), failure_for(sorvane::result_damaged), unprotect_failure);
+        const sorvane::WipeOnExit wipe(*text);
+        *Value = win32::allocate_bstr(*text);
+        return S_OK;
     });
 }
 

@@ -3,7 +3,8 @@
 // desktop, so scripts, services and VBA's New can use it. Apartment-threaded, not
 // aggregatable. File members return result codes; string members raise an automation
 // error with error information on a wrong key or a damaged text. The age members take
-// their recipients and identities as a string or a script array (see ScriptTexts).
+// their recipients and identities as a string or a script array (see ScriptTexts), an
+// identity also as ProtectString's text (see OpenedIdentities).
 #include <atomic>
 #include <string>
 
@@ -44,6 +45,8 @@ public:
     HRESULT STDMETHODCALLTYPE DecryptFileWith(VARIANT Identities, BSTR InPath, BSTR OutPath, LONG* Value) override;
     HRESULT STDMETHODCALLTYPE EncryptStringTo(VARIANT Recipients, BSTR Text, BSTR* Value) override;
     HRESULT STDMETHODCALLTYPE DecryptStringWith(VARIANT Identities, BSTR Armored, BSTR* Value) override;
+    HRESULT STDMETHODCALLTYPE ProtectString(BSTR Text, LONG Scope, BSTR* Value) override;
+    HRESULT STDMETHODCALLTYPE UnprotectString(BSTR Protected, BSTR* Value) override;
 
 private:
     TVault();

@@ -6,45 +6,31 @@
 #include <vector>
 
 #include "app_error.h"
+#include "data_protection.h"
 
 namespace testsorvane {
 
 namespace {
 
-// Frees the buffers that the data-protection API allocates for its output.
-class LocalBlob {
-public:
-    LocalBlob() = default;
-    LocalBlob(const LocalBlob&) = delete;
-    LocalBlob& operator=(const LocalBlob&) = delete;
-    ~LocalBlob()
-    {
-        if (blob.pbData) {
-            SecureZeroMemory(blob.pbData, blob.cbData);
-            LocalFree(blob.pbData);
-        }
-    }
-    DATA_BLOB blob{};
-};
-
-DATA_BLOB blob_of(const void* data, size_t size)
+std::span<const std::uint8_t> bytes_of(const std::string& text)
 {
-    return {static_cast<DWORD>(size), static_cast<BYTE*>(const_cast<void*>(data))};
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
 } // namespace
 
 std::string protect_for_user(const std::string& secret)
 {
-    DATA_BLOB input = blob_of(secret.data(), secret.size());
-    LocalBlob output;
-    if (!CryptProtectData(&input, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &output.blob))
-        raise_status(HRESULT_FROM_WIN32(GetLastError()));
+    std::vector<std::uint8_t> blob;
+    if (const HRESULT status = win32::protect_data(bytes_of(secret), win32::ProtectionScope::current_user, blob);
+        FAILED(status))
+        raise_status(status);
     constexpr DWORD format = CRYPT_STRING_BASE64 | CRYPT_STRING_NOCRLF;
+    const auto size = static_cast<DWORD>(blob.size());
     DWORD length = 0;
-    CryptBinaryToStringA(output.blob.pbData, output.blob.cbData, format, nullptr, &length);
+    CryptBinaryToStringA(blob.data(), size, format, nullptr, &length);
     std::string text(length, '\0');
-    if (!CryptBinaryToStringA(output.blob.pbData, output.blob.cbData, format, text.data(), &length))
+    if (!CryptBinaryToStringA(blob.data(), size, format, text.data(), &length))
         raise_status(HRESULT_FROM_WIN32(GetLastError()));
     text.resize(length);
     // Some systems end base64 with a line break even when asked not to.
@@ -62,11 +48,10 @@ std::optional<std::string> unprotect_for_user(const std::string& stored)
     std::vector<BYTE> bytes(size);
     if (!CryptStringToBinaryA(stored.data(), length, CRYPT_STRING_BASE64, bytes.data(), &size, nullptr, nullptr))
         return std::nullopt;
-    DATA_BLOB input = blob_of(bytes.data(), size);
-    LocalBlob output;
-    if (!CryptUnprotectData(&input, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &output.blob))
+    const auto secret = win32::unprotect_data(std::span(bytes.data(), size));
+    if (!secret)
         return std::nullopt;
-    return std::string(reinterpret_cast<const char*>(output.blob.pbData), output.blob.cbData);
+    return std::string(secret->bytes().begin(), secret->bytes().end());
 }
 
 } // namespace testsorvane

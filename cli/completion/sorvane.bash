@@ -33,7 +33,7 @@ _sorvane()
         words="help $(_sorvane_commands "$tool")"
     elif [[ $command == help ]]; then
         words=$(_sorvane_commands "$tool")
-    elif [[ $command == *-file || $command == reencrypt || $command == upgrade || $command == keygen ]]; then
+    elif [[ $command == *-file || $command == reencrypt || $command == upgrade || $command == keygen || $command == protect || $command == unprotect ]]; then
         COMPREPLY=($(compgen -f -- "$current"))
         return
     fi

@@ -37,7 +37,7 @@ function __sorvane_command_in
 end
 
 function __sorvane_takes_files
-    string match -qr -- '-file$|^reencrypt$|^upgrade$|^keygen$' (__sorvane_command)
+    string match -qr -- '-file$|^reencrypt$|^upgrade$|^keygen$|^protect$|^unprotect$' (__sorvane_command)
 end
 
 # Whether the last word is one of the options given.

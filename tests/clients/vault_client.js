@@ -48,6 +48,13 @@ check(vault.UpgradeFile(key, old, folder + "\\js-upgraded.vlt") === 0, "UpgradeF
 check(vault.DecryptFile(key, folder + "\\js-upgraded.vlt", back) === 0, "the upgraded file decrypts");
 check(readAll(files, back) === readAll(files, plain), "to the original");
 
+// Texts protected for this Windows user (Scope left out) or this computer (1).
+var protectedText = vault.ProtectString(text);
+check(vault.UnprotectString(protectedText) === text, "ProtectString round trip");
+check(vault.UnprotectString(vault.ProtectString(text, 1)) === text, "for this computer too");
+var damaged = raised(function () { vault.UnprotectString(protectedText.substring(0, protectedText.length - 8)); });
+check(damaged !== null && (damaged.number >>> 0) === 0x80040205, "a damaged protected text raises 0x80040205");
+
 if (files.FileExists(folder + "\\by-native.vlt"))
     check(vault.DecryptFile(key, folder + "\\by-native.vlt", folder + "\\by-native.out") === 0, "decrypts the native file");
 if (files.FileExists(folder + "\\by-cli.vlt"))

@@ -58,6 +58,16 @@ Check vault.IsVaultFile(old), "now a Vault file"
 Check vault.DecryptFile(key, old, back) = 0, "the upgraded file decrypts"
 Check files.OpenTextFile(back).ReadAll = files.OpenTextFile(plain).ReadAll, "to the original"
 
+' Texts protected for this Windows user (Scope left out) or this computer (1).
+Dim protectedText : protectedText = vault.ProtectString(text)
+Check vault.UnprotectString(protectedText) = text, "ProtectString round trip"
+Check vault.UnprotectString(vault.ProtectString(text, 1)) = text, "for this computer too"
+On Error Resume Next
+garbage = vault.UnprotectString(Left(protectedText, Len(protectedText) - 8))
+Check Err.Number = &H80040205, "a damaged protected text raises &H80040205"
+Err.Clear
+On Error GoTo 0
+
 ' Agreement with the native reader and writer.
 If files.FileExists(folder & "\by-native.vlt") Then
     Check vault.DecryptFile(key, folder & "\by-native.vlt", folder & "\by-native.out") = 0, "decrypts the native file"

@@ -154,8 +154,9 @@ def check_type_library(resources, syskind, pointer_size):
 
 
 def check_vault_type_library(resources, syskind, pointer_size):
-    """The Vault's own library, resource TYPELIB 2: fourteen members after IDispatch's
-    seven, the age members appended after the first eight so that those keep their places."""
+    """The Vault's own library, resource TYPELIB 2: sixteen members after IDispatch's
+    seven, the age members and then the protection members appended after the first eight
+    so that those keep their places."""
     library = type_library_resource(resources, 2, syskind)
     if not library:
         return
@@ -166,7 +167,7 @@ def check_vault_type_library(resources, syskind, pointer_size):
     expect(library.int(library.typeinfo(interface) + TYPEINFO_FLAGS) == 0x1140,
            "IVault is not dual, oleautomation, dispatchable")
     offsets = [offset for offset, _, _ in library.functions(interface)]
-    expect(offsets == [pointer_size * p for p in range(7, 21)], "IVault's function-table offsets are not 7 to 20")
+    expect(offsets == [pointer_size * p for p in range(7, 23)], "IVault's function-table offsets are not 7 to 22")
 
 
 def main():

@@ -221,7 +221,7 @@ TEST_F(Vault, LateBindingRaisesExceptionsWithTheirDescription)
         {L"EncryptString", 1},      {L"DecryptString", 2},  {L"EncryptFile", 3},      {L"DecryptFile", 4},
         {L"UpgradeFile", 5},        {L"IsVaultFile", 6},    {L"kdfcost", 7},          {L"GenerateIdentity", 8},
         {L"RecipientOf", 9},        {L"EncryptFileTo", 10}, {L"DecryptFileWith", 11}, {L"EncryptStringTo", 12},
-        {L"DecryptStringWith", 13},
+        {L"DecryptStringWith", 13}, {L"ProtectString", 14}, {L"UnprotectString", 15},
     };
     for (const auto& [name, expected] : names)
         EXPECT_EQ(expected, id_of(name)) << name;
@@ -380,6 +380,135 @@ TEST_F(Vault, AgeMembersTakeStringsAndScriptArrays)
         EXPECT_EQ(DISP_E_TYPEMISMATCH, vault->EncryptFileTo(refused->get(), bstr_of(plain).get(),
                                                             bstr_of(folder.file(L"none")).get(), &result));
         EXPECT_EQ(u"Recipients must be a string or an array of strings", last_error().description);
+    }
+}
+
+// Texts protected for this user or this machine: every UTF-16 unit comes back as it
+// was, a lone surrogate too, and the protected form is strict padded base64.
+TEST_F(Vault, ProtectedStringsRoundTripExactlyInBothScopes)
+{
+    const std::wstring texts[] = {L"", L"plain ASCII", L"\u00E9t\u00E9 \u4E2D\u6587 \U0001F600",
+                                  std::wstring{L'a', wchar_t{0xD800}, L'b'}};
+    for (const LONG scope : {0, 1}) {
+        for (const auto& text : texts) {
+            SCOPED_TRACE(testing::Message() << "scope " << scope << ", length " << text.size());
+            win32::Bstr protected_text, back;
+            ASSERT_EQ(S_OK, vault->ProtectString(bstr_of(text).get(), scope, protected_text.put()));
+            const std::u16string_view base64 = protected_text.text();
+            EXPECT_EQ(0u, base64.size() % 4);
+            EXPECT_EQ(std::u16string_view::npos,
+                      base64.find_first_not_of(u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="));
+            ASSERT_EQ(S_OK, vault->UnprotectString(protected_text.get(), back.put()));
+            EXPECT_EQ(text, std::wstring(back.text().begin(), back.text().end()));
+        }
+    }
+}
+
+// A script that leaves Scope out gets the current user's protection.
+TEST_F(Vault, ProtectStringScopeIsOptionalAndChecked)
+{
+    const win32::Bstr text = bstr_of(L"late bound");
+    VARIANT argument;
+    V_VT(&argument) = VT_BSTR;
+    V_BSTR(&argument) = text.get();
+    DISPPARAMS parameters{&argument, nullptr, 1, 0};
+    VARIANT result;
+    VariantInit(&result);
+    ASSERT_EQ(S_OK, vault->Invoke(14, IID_NULL, 0, DISPATCH_METHOD, &parameters, &result, nullptr, nullptr));
+    ASSERT_EQ(VT_BSTR, V_VT(&result));
+    win32::Bstr back;
+    EXPECT_EQ(S_OK, vault->UnprotectString(V_BSTR(&result), back.put()));
+    EXPECT_EQ(u"late bound", back.text());
+    VariantClear(&result);
+
+    for (const LONG scope : {-1, 2}) {
+        SetErrorInfo(0, nullptr);
+        BSTR out = reinterpret_cast<BSTR>(1);
+        EXPECT_EQ(E_INVALIDARG, vault->ProtectString(text.get(), scope, &out));
+        EXPECT_EQ(nullptr, out);
+        EXPECT_EQ(u"Scope must be 0 (the current user) or 1 (this machine)", last_error().description);
+    }
+}
+
+// Whatever is not a protection this user or machine can open raises -5. (Wine keeps no
+// master keys, so another user's blob cannot be made here; Windows refuses it the same way.)
+TEST_F(Vault, UnprotectStringRefusesDamagedAndForeignTextWithMinusFive)
+{
+    win32::Bstr good;
+    ASSERT_EQ(S_OK, vault->ProtectString(bstr_of(L"secret").get(), 0, good.put()));
+    const std::wstring base64(good.text().begin(), good.text().end());
+    std::wstring flipped = base64;
+    flipped[flipped.size() / 2] = flipped[flipped.size() / 2] == L'A' ? L'B' : L'A';
+    const struct {
+        const char* name;
+        std::wstring text;
+    } cases[] = {
+        {"empty", L""},
+        {"not base64", L"not base64!"},
+        {"line break inside", base64.substr(0, 8) + L"\r\n" + base64.substr(8)},
+        {"no padding", base64.substr(0, base64.find_last_not_of(L'=') + 1)},
+        {"cut short", base64.substr(0, base64.size() - 8)},
+        {"a byte changed", flipped},
+        {"base64 of no blob", L"U29ydmFuZQ=="},
+        {"non-ASCII", L"\u00C9" + base64.substr(1)},
+    };
+    for (const auto& c : cases) {
+        if (c.text == base64)
+            continue; // "no padding" when the text happens to need none
+        SCOPED_TRACE(c.name);
+        SetErrorInfo(0, nullptr);
+        BSTR out = reinterpret_cast<BSTR>(1);
+        EXPECT_EQ(damaged, vault->UnprotectString(bstr_of(c.text).get(), &out));
+        EXPECT_EQ(nullptr, out);
+        const ErrorReport report = last_error();
+        EXPECT_EQ(u"SorvaneX.Vault", report.source);
+        EXPECT_EQ(0u, report.description.find(u"The text is not protected data that this user or machine can open"));
+    }
+}
+
+// An age identity may be given as ProtectString's text, alone or among others; one
+// that cannot be opened is a bad identity, as any other unreadable item is.
+TEST_F(Vault, AgeMembersOpenProtectedIdentities)
+{
+    win32::Bstr identity, other, recipient, protected_identity;
+    ASSERT_EQ(S_OK, vault->GenerateIdentity(identity.put()));
+    ASSERT_EQ(S_OK, vault->GenerateIdentity(other.put()));
+    ASSERT_EQ(S_OK, vault->RecipientOf(identity.get(), recipient.put()));
+    ASSERT_EQ(S_OK, vault->ProtectString(identity.get(), 0, protected_identity.put()));
+    const auto wide = [](const win32::Bstr& text) { return std::wstring(text.text().begin(), text.text().end()); };
+    const std::wstring plain = folder.file(L"plain.txt");
+    write_file(plain, "protected identity");
+    LONG result = 99;
+    ASSERT_EQ(S_OK, vault->EncryptFileTo(ScriptValue(wide(recipient)).get(), bstr_of(plain).get(),
+                                         bstr_of(folder.file(L"sealed.age")).get(), &result));
+    ASSERT_EQ(0, result);
+    win32::Bstr armored;
+    ASSERT_EQ(S_OK, vault->EncryptStringTo(ScriptValue(wide(recipient)).get(), bstr_of(L"x").get(), armored.put()));
+
+    std::wstring damaged_identity = wide(protected_identity);
+    damaged_identity[damaged_identity.size() / 2] ^= 1;
+    struct Case {
+        const char* name;
+        ScriptValue identities;
+        LONG file_result;
+    };
+    Case cases[] = {
+        {"alone", ScriptValue(wide(protected_identity)), 0},
+        {"in an array", ScriptValue({wide(other), wide(protected_identity)}, VT_VARIANT), 0},
+        {"damaged", ScriptValue(damaged_identity), -4},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(S_OK, vault->DecryptFileWith(c.identities.get(), bstr_of(folder.file(L"sealed.age")).get(),
+                                               bstr_of(folder.file(L"back")).get(), &result));
+        EXPECT_EQ(c.file_result, result);
+        win32::Bstr text;
+        EXPECT_EQ(c.file_result == 0 ? S_OK : no_key,
+                  vault->DecryptStringWith(c.identities.get(), armored.get(), text.put()));
+        if (c.file_result == 0) {
+            EXPECT_EQ("protected identity", read_file(folder.file(L"back")));
+            EXPECT_EQ(u"x", text.text());
+        }
     }
 }
 
