@@ -18,6 +18,7 @@ std::string_view result_text(FileOperation operation, std::int32_t code)
     case result_empty_key: return operation == FileOperation::wipe ? "" : "-4 = No Key";
     case result_damaged: return operation == FileOperation::wipe ? "" : "-5 = File is damaged or has been changed";
     case result_out_of_memory: return operation == FileOperation::wipe ? "" : "-6 = Not enough memory";
+    case result_cancelled: return operation == FileOperation::wipe ? "" : "-7 = Cancelled by the caller";
     default: return "";
     }
 }
