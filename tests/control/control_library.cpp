@@ -1,5 +1,7 @@
 #include "control_library.h"
 
+#include "SorvaneVault_h.h"
+
 #include <gtest/gtest.h>
 #include <shellapi.h>
 
@@ -42,6 +44,14 @@ win32::ComPtr<IClassFactory> control_factory()
     win32::ComPtr<IClassFactory> factory;
     const auto get_class_object = control_export<HRESULT STDAPICALLTYPE(REFCLSID, REFIID, void**)>("DllGetClassObject");
     get_class_object(CLSID_SorvaneA, IID_IClassFactory, reinterpret_cast<void**>(factory.put()));
+    return factory;
+}
+
+win32::ComPtr<IClassFactory> vault_factory()
+{
+    win32::ComPtr<IClassFactory> factory;
+    const auto get_class_object = control_export<HRESULT STDAPICALLTYPE(REFCLSID, REFIID, void**)>("DllGetClassObject");
+    EXPECT_EQ(S_OK, get_class_object(CLSID_Vault, IID_IClassFactory, reinterpret_cast<void**>(factory.put())));
     return factory;
 }
 

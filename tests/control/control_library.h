@@ -22,6 +22,7 @@ Function* control_export(const char* name)
 }
 
 win32::ComPtr<IClassFactory> control_factory();
+win32::ComPtr<IClassFactory> vault_factory();
 // A new control object, as a host gets it.
 win32::ComPtr<ISorvaneA> create_control();
 
