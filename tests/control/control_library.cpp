@@ -55,6 +55,23 @@ win32::ComPtr<IClassFactory> vault_factory()
     return factory;
 }
 
+std::vector<IID> listed_connection_interfaces(IConnectionPointContainer& container)
+{
+    win32::ComPtr<IEnumConnectionPoints> all;
+    EXPECT_EQ(S_OK, container.EnumConnectionPoints(all.put()));
+    if (!all)
+        return {};
+    IConnectionPoint* found[8] = {};
+    ULONG count = 0;
+    EXPECT_EQ(S_FALSE, all->Next(8, found, &count));
+    std::vector<IID> iids(count);
+    for (ULONG i = 0; i < count; ++i) {
+        found[i]->GetConnectionInterface(&iids[i]);
+        found[i]->Release();
+    }
+    return iids;
+}
+
 win32::ComPtr<ISorvaneA> create_control()
 {
     win32::ComPtr<ISorvaneA> control;

@@ -42,11 +42,8 @@ public:
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** result) override
     {
-        *result = iid == IID_IUnknown || iid == IID_IDispatch || iid == events_iid_ ? this : nullptr;
-        if (!*result)
-            return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
+        const bool served = iid == IID_IUnknown || iid == IID_IDispatch || iid == events_iid_;
+        return hand_out(served ? this : nullptr, result);
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
     ULONG STDMETHODCALLTYPE Release() override { return --references; }
@@ -334,16 +331,7 @@ TEST(VaultEventSource, IsNamedOnlyForEventsAndHasOnePoint)
     ASSERT_TRUE(container);
     win32::ComPtr<IConnectionPoint> point;
     EXPECT_EQ(CONNECT_E_NOCONNECTION, container->FindConnectionPoint(IID_IPropertyNotifySink, point.put()));
-    win32::ComPtr<IEnumConnectionPoints> all;
-    ASSERT_EQ(S_OK, container->EnumConnectionPoints(all.put()));
-    IConnectionPoint* found[2] = {};
-    ULONG fetched = 0;
-    EXPECT_EQ(S_FALSE, all->Next(2, found, &fetched));
-    ASSERT_EQ(1u, fetched);
-    IID iid{};
-    EXPECT_EQ(S_OK, found[0]->GetConnectionInterface(&iid));
-    EXPECT_EQ(DIID_IVaultEvents, iid);
-    found[0]->Release();
+    EXPECT_EQ(std::vector<IID>{DIID_IVaultEvents}, listed_connection_interfaces(*container.get()));
 }
 
 // The throttle on its own, against a clock the test sets.
