@@ -7,6 +7,7 @@
 
 namespace sorvane::io {
 
+// A std::function may be empty; other callables never are.
 template<class>
 inline constexpr bool is_std_function = false;
 template<class Signature>
