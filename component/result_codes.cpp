@@ -26,6 +26,7 @@ std::string_view result_text(FileOperation operation, std::int32_t code)
     case result_empty_key: return uses_key ? "-4 = No Key" : "";
     case result_damaged: return uses_key ? "-5 = File is damaged or has been changed" : "";
     case result_out_of_memory: return uses_key ? "-6 = Not enough memory" : "";
+    case result_cancelled: return uses_key ? "-7 = Cancelled by the caller" : "";
     default: return "";
     }
 }

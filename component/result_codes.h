@@ -5,7 +5,8 @@
 namespace sorvane {
 
 // Status of EncryptFile, DecryptFile, UpgradeFile and WipeFile. The legacy operations
-// return 0 to -4 only; -5 and -6 come from format-2 work.
+// return 0 to -4 only; -5 and -6 come from format-2 work, and -7 from a file operation
+// whose progress report asked to stop.
 enum ResultCode : std::int32_t {
     result_success = 0,
     result_input_unopenable = -1,
@@ -14,6 +15,7 @@ enum ResultCode : std::int32_t {
     result_empty_key = -4,
     result_damaged = -5, // a format-2 tag or checksum failed, or data is missing or left over
     result_out_of_memory = -6, // the key derivation's memory could not be had
+    result_cancelled = -7, // the caller's progress report asked to stop; nothing was written
 };
 
 // What an operation does, which decides how its results read.

@@ -23,7 +23,8 @@ namespace sorvane {
 //   a lone surrogate); -5 damaged or changed, or an unknown version or key-derivation
 //   setting; -6 not enough memory for the key derivation.
 // Output takes the place of OutPath only once every tag verified. File members report
-// progress to `progress` when one is given.
+// progress to `progress` when one is given; a report that asks to stop ends them with -7
+// and nothing written.
 class TSorvaneVault {
 public:
     std::int32_t EncryptString(const CipherKey& Key, std::u16string_view InString, std::u16string& OutString);
@@ -75,28 +76,31 @@ public:
                                    std::u16string& Text);
 
     // The same with paths that arrived as UTF-16 (the control's texts).
-    std::int32_t EncryptFile(const CipherKey& Key, std::u16string_view InPath, std::u16string_view OutPath)
+    std::int32_t EncryptFile(const CipherKey& Key, std::u16string_view InPath, std::u16string_view OutPath,
+                             const Progress& progress = {})
     {
-        return EncryptFile(Key, platform::native(InPath), platform::native(OutPath));
+        return EncryptFile(Key, platform::native(InPath), platform::native(OutPath), progress);
     }
-    std::int32_t DecryptFile(const CipherKey& Key, std::u16string_view InPath, std::u16string_view OutPath)
+    std::int32_t DecryptFile(const CipherKey& Key, std::u16string_view InPath, std::u16string_view OutPath,
+                             const Progress& progress = {})
     {
-        return DecryptFile(Key, platform::native(InPath), platform::native(OutPath));
+        return DecryptFile(Key, platform::native(InPath), platform::native(OutPath), progress);
     }
-    std::int32_t UpgradeFile(const CipherKey& Key, std::u16string_view InPath, std::u16string_view OutPath)
+    std::int32_t UpgradeFile(const CipherKey& Key, std::u16string_view InPath, std::u16string_view OutPath,
+                             const Progress& progress = {})
     {
-        return UpgradeFile(Key, platform::native(InPath), platform::native(OutPath));
+        return UpgradeFile(Key, platform::native(InPath), platform::native(OutPath), progress);
     }
     static bool IsVaultFile(std::u16string_view InPath) { return IsVaultFile(platform::native(InPath)); }
     std::int32_t EncryptFileTo(std::span<const std::u16string> Recipients, std::u16string_view InPath,
-                               std::u16string_view OutPath)
+                               std::u16string_view OutPath, const Progress& progress = {})
     {
-        return EncryptFileTo(Recipients, platform::native(InPath), platform::native(OutPath));
+        return EncryptFileTo(Recipients, platform::native(InPath), platform::native(OutPath), progress);
     }
     std::int32_t DecryptFileWith(std::span<const std::u16string> Identities, std::u16string_view InPath,
-                                 std::u16string_view OutPath)
+                                 std::u16string_view OutPath, const Progress& progress = {})
     {
-        return DecryptFileWith(Identities, platform::native(InPath), platform::native(OutPath));
+        return DecryptFileWith(Identities, platform::native(InPath), platform::native(OutPath), progress);
     }
 
     // scrypt's cost for new files and strings as log2 N (N = 2^KdfCost; r and p as in

@@ -14,16 +14,16 @@ namespace sorvanex {
 // For TSorvane and TSorvaneVault alike.
 template<class Component>
 std::int32_t encrypt_file(Component& component, std::u16string_view key, std::u16string_view in_path,
-                          std::u16string_view out_path)
+                          std::u16string_view out_path, const sorvane::io::Progress& progress = {})
 {
-    return component.EncryptFile(key, in_path, out_path);
+    return component.EncryptFile(key, in_path, out_path, progress);
 }
 
 template<class Component>
 std::int32_t decrypt_file(Component& component, std::u16string_view key, std::u16string_view in_path,
-                          std::u16string_view out_path)
+                          std::u16string_view out_path, const sorvane::io::Progress& progress = {})
 {
-    return component.DecryptFile(key, in_path, out_path);
+    return component.DecryptFile(key, in_path, out_path, progress);
 }
 
 } // namespace sorvanex

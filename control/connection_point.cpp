@@ -72,6 +72,14 @@ HRESULT ConnectionPoint::Unadvise(DWORD cookie)
     return S_OK;
 }
 
+std::vector<win32::ComPtr<IUnknown>> ConnectionPoint::sinks() const
+{
+    std::vector<win32::ComPtr<IUnknown>> connected;
+    for (const auto& [cookie, sink] : sinks_)
+        connected.push_back(sink);
+    return connected;
+}
+
 HRESULT ConnectionPoint::EnumConnections(IEnumConnections** result)
 {
     if (result)

@@ -31,6 +31,9 @@ public:
     HRESULT STDMETHODCALLTYPE EnumConnections(IEnumConnections** result) override;
 
     const IID& iid() const { return iid_; }
+    // The connected sinks, each queried for the point's interface: a copy, so that a
+    // sink may leave while it is being called.
+    std::vector<win32::ComPtr<IUnknown>> sinks() const;
 
 private:
     IUnknown& control_;

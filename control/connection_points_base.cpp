@@ -11,8 +11,8 @@ HRESULT ConnectionPointsBase::EnumConnectionPoints(IEnumConnectionPoints** point
     if (!points)
         return E_POINTER;
     *points = nullptr;
-    ControlState& control = state();
-    return ConnectionPointEnumerator::create({&control.events, &control.property_notify}, points);
+    const std::vector<ConnectionPoint*> own = connection_points();
+    return ConnectionPointEnumerator::create({own.begin(), own.end()}, points);
 }
 
 HRESULT ConnectionPointsBase::FindConnectionPoint(REFIID iid, IConnectionPoint** point)
@@ -20,8 +20,7 @@ HRESULT ConnectionPointsBase::FindConnectionPoint(REFIID iid, IConnectionPoint**
     if (!point)
         return E_POINTER;
     *point = nullptr;
-    ControlState& control = state();
-    for (ConnectionPoint* candidate : {&control.events, &control.property_notify})
+    for (ConnectionPoint* candidate : connection_points())
         if (candidate->iid() == iid)
             return win32::ComPtr<IConnectionPoint>(candidate).copy_to(point);
     return CONNECT_E_NOCONNECTION;

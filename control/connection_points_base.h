@@ -1,8 +1,10 @@
 #pragma once
-// IConnectionPointContainer: the events point (one sink) and the property-notification point.
+// IConnectionPointContainer over the object's connection points.
 #include <ocidl.h>
 
-#include "control_state.h"
+#include <vector>
+
+#include "connection_point.h"
 
 namespace sorvanex {
 
@@ -12,7 +14,7 @@ public:
     HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID iid, IConnectionPoint** point) override;
 
 protected:
-    virtual ControlState& state() = 0;
+    virtual std::vector<ConnectionPoint*> connection_points() = 0;
 };
 
 } // namespace sorvanex

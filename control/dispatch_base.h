@@ -1,6 +1,6 @@
 #pragma once
 // IDispatch for a dual interface, served from one of this library's type libraries, with
-// ISupportErrorInfo and IProvideClassInfo. The interface's own members are the object's.
+// ISupportErrorInfo and IProvideClassInfo2. The interface's own members are the object's.
 #include <ocidl.h>
 
 #include "com_ptr.h"
@@ -9,7 +9,7 @@
 namespace sorvanex {
 
 template<class Interface>
-class DispatchBase : public Interface, public ISupportErrorInfo, public IProvideClassInfo {
+class DispatchBase : public Interface, public ISupportErrorInfo, public IProvideClassInfo2 {
 public:
     // IDispatch
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override
@@ -63,16 +63,30 @@ public:
         return class_info_.copy_to(result);
     }
 
+    // IProvideClassInfo2: how a script host finds the events interface to connect to.
+    HRESULT STDMETHODCALLTYPE GetGUID(DWORD kind, GUID* result) override
+    {
+        if (!result)
+            return E_POINTER;
+        *result = GUID_NULL;
+        if (kind != GUIDKIND_DEFAULT_SOURCE_DISP_IID || events_id_ == GUID_NULL)
+            return E_INVALIDARG;
+        *result = events_id_;
+        return S_OK;
+    }
+
 protected:
-    // Throws win32::OleError when the type library lacks either type.
-    DispatchBase(REFIID interface_id, REFCLSID class_id, OwnLibrary library)
-        : interface_id_(interface_id), interface_info_(own_type_info(interface_id, library)),
+    // Throws win32::OleError when the type library lacks either type. `events_id`: the
+    // default source dispinterface, or GUID_NULL for an object that fires no events.
+    DispatchBase(REFIID interface_id, REFCLSID class_id, OwnLibrary library, REFIID events_id = GUID_NULL)
+        : interface_id_(interface_id), events_id_(events_id), interface_info_(own_type_info(interface_id, library)),
           class_info_(own_type_info(class_id, library))
     {
     }
 
 private:
     const IID interface_id_;
+    const IID events_id_;
     win32::ComPtr<ITypeInfo> interface_info_;
     win32::ComPtr<ITypeInfo> class_info_;
 };

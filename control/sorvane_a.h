@@ -91,6 +91,8 @@ private:
     void* interface_for(REFIID iid);
 
     ControlState& state() override { return *state_; }
+    // The events point (one sink) and the property-notification point.
+    std::vector<ConnectionPoint*> connection_points() override { return {&state_->events, &state_->property_notify}; }
     IOleInPlaceActiveObject& in_place_active_object() override { return *this; }
     ISorvaneA& automation() override { return *this; }
     IDispatch& dispatch() override { return *this; }

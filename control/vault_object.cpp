@@ -2,6 +2,7 @@
 
 #include "bstr.h"
 #include "member_results.h"
+#include "progress_events.h"
 #include "protected_identities.h"
 #include "protected_string.h"
 #include "script_texts.h"
@@ -71,7 +72,11 @@ win32::ComPtr<IUnknown> TVault::create(IUnknown* outer)
     return win32::ComPtr<IUnknown>::adopt(static_cast<IVault*>(new TVault()));
 }
 
-TVault::TVault() : DispatchBase(IID_IVault, CLSID_Vault, OwnLibrary::vault) {}
+TVault::TVault()
+    : DispatchBase(IID_IVault, CLSID_Vault, OwnLibrary::vault, DIID_IVaultEvents),
+      events_(*static_cast<IVault*>(this), *this, DIID_IVaultEvents, SIZE_MAX)
+{
+}
 
 HRESULT TVault::failure_for(std::int32_t code) { return MAKE_HRESULT(SEVERITY_ERROR, FACILITY_ITF, 0x200 - code); }
 
@@ -83,8 +88,10 @@ HRESULT TVault::QueryInterface(REFIID iid, void** result)
         *result = static_cast<IVault*>(this);
     else if (iid == IID_ISupportErrorInfo)
         *result = static_cast<ISupportErrorInfo*>(this);
-    else if (iid == IID_IProvideClassInfo)
-        *result = static_cast<IProvideClassInfo*>(this);
+    else if (iid == IID_IProvideClassInfo || iid == IID_IProvideClassInfo2)
+        *result = static_cast<IProvideClassInfo2*>(this);
+    else if (iid == IID_IConnectionPointContainer)
+        *result = static_cast<IConnectionPointContainer*>(this);
     else
         *result = nullptr;
     if (!*result)
@@ -137,21 +144,24 @@ HRESULT TVault::DecryptString(BSTR Key, BSTR InString, BSTR* Value)
 HRESULT TVault::EncryptFile(BSTR Key, BSTR InPath, BSTR OutPath, LONG* Value)
 {
     return answer(vault_errors(), Value, [&] {
-        return LONG{encrypt_file(vault_, win32::text_of(Key), win32::text_of(InPath), win32::text_of(OutPath))};
+        return LONG{encrypt_file(vault_, win32::text_of(Key), win32::text_of(InPath), win32::text_of(OutPath),
+                                 progress_events(events_))};
     });
 }
 
 HRESULT TVault::DecryptFile(BSTR Key, BSTR InPath, BSTR OutPath, LONG* Value)
 {
     return answer(vault_errors(), Value, [&] {
-        return LONG{decrypt_file(vault_, win32::text_of(Key), win32::text_of(InPath), win32::text_of(OutPath))};
+        return LONG{decrypt_file(vault_, win32::text_of(Key), win32::text_of(InPath), win32::text_of(OutPath),
+                                 progress_events(events_))};
     });
 }
 
 HRESULT TVault::UpgradeFile(BSTR Key, BSTR InPath, BSTR OutPath, LONG* Value)
 {
     return answer(vault_errors(), Value, [&] {
-        return LONG{vault_.UpgradeFile(win32::text_of(Key), win32::text_of(InPath), win32::text_of(OutPath))};
+        return LONG{vault_.UpgradeFile(win32::text_of(Key), win32::text_of(InPath), win32::text_of(OutPath),
+                                       progress_events(events_))};
     });
 }
 
@@ -192,7 +202,8 @@ HRESULT TVault::EncryptFileTo(VARIANT Recipients, BSTR InPath, BSTR OutPath, LON
 {
     return answer(vault_errors(), Value, [&] {
         const ScriptTexts recipients(Recipients, "Recipients");
-        return LONG{vault_.EncryptFileTo(recipients.texts(), win32::text_of(InPath), win32::text_of(OutPath))};
+        return LONG{vault_.EncryptFileTo(recipients.texts(), win32::text_of(InPath), win32::text_of(OutPath),
+                                         progress_events(events_))};
     });
 }
 
@@ -201,7 +212,8 @@ HRESULT TVault::DecryptFileWith(VARIANT Identities, BSTR InPath, BSTR OutPath, L
     return answer(vault_errors(), Value, [&] {
         const ScriptTexts identities(Identities, "Identities");
         const OpenedIdentities opened(identities.texts());
-        return LONG{vault_.DecryptFileWith(opened.texts(), win32::text_of(InPath), win32::text_of(OutPath))};
+        return LONG{vault_.DecryptFileWith(opened.texts(), win32::text_of(InPath), win32::text_of(OutPath),
+                                           progress_events(events_))};
     });
 }
 

@@ -4,19 +4,22 @@
 // aggregatable. File members return result codes; string members raise an automation
 // error with error information on a wrong key or a damaged text. The age members take
 // their recipients and identities as a string or a script array (see ScriptTexts), an
-// identity also as ProtectString's text (see OpenedIdentities).
+// identity also as ProtectString's text (see OpenedIdentities). The file members fire
+// IVaultEvents' Progress to the sinks of its connection point.
 #include <atomic>
 #include <string>
 
 #include "SorvaneVault_h.h"
 #include "com_ptr.h"
 #include "component_calls.h"
+#include "connection_point.h"
+#include "connection_points_base.h"
 #include "dispatch_base.h"
 #include "module.h"
 
 namespace sorvanex {
 
-class TVault final : public DispatchBase<IVault> {
+class TVault final : public DispatchBase<IVault>, public ConnectionPointsBase {
 public:
     // A new object with one reference; empty when asked to be aggregated.
     static win32::ComPtr<IUnknown> create(IUnknown* outer);
@@ -52,6 +55,8 @@ private:
     TVault();
     ~TVault() = default;
 
+    std::vector<ConnectionPoint*> connection_points() override { return {&events_}; }
+
     // A string member: runs `crypt`, which returns a result code, and turns a failure
     // into an automation error described by `describe`.
     using Describe = std::wstring (*)(sorvane::FileOperation, std::int32_t);
@@ -61,6 +66,7 @@ private:
     module::Hold hold_;
     std::atomic<ULONG> references_{1};
     sorvane::TSorvaneVault vault_;
+    ConnectionPoint events_; // IVaultEvents: any number of sinks
 };
 
 } // namespace sorvanex

@@ -2,10 +2,22 @@
 
 namespace sorvane::io {
 
+Progress InputReadAhead::noting_cancel(const Progress& progress)
+{
+    if (!progress)
+        return {};
+    return [this, progress](std::uint64_t done, std::uint64_t total) {
+        if (progress(done, total))
+            return true;
+        cancelled_ = true;
+        return false;
+    };
+}
+
 InputReadAhead::InputReadAhead(platform::File& file, const Progress& progress)
     : pieces_(reader_of(file), file_pipeline_shape, file.size()),
-      reader_(reporting_progress([this](std::span<std::uint8_t> buffer) { return pieces_.read(buffer); }, progress,
-                                 progress ? file.size().value_or(0) : 0))
+      reader_(reporting_progress([this](std::span<std::uint8_t> buffer) { return pieces_.read(buffer); },
+                                 noting_cancel(progress), progress ? file.size().value_or(0) : 0))
 {
 }
 

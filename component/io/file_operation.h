@@ -15,7 +15,8 @@
 namespace sorvane::io {
 
 // An open file read ahead. Its reader reports progress as the work takes the pieces, so
-// on the caller's thread, against the file's size.
+// on the caller's thread, against the file's size. A report answered with a stop fails
+// that read and marks the input cancelled.
 class InputReadAhead {
 public:
     InputReadAhead(platform::File& file, const Progress& progress);
@@ -23,14 +24,19 @@ public:
     InputReadAhead& operator=(const InputReadAhead&) = delete;
 
     const Reader& reader() const { return reader_; }
+    bool cancelled() const { return cancelled_; }
 
 private:
+    Progress noting_cancel(const Progress& progress);
+
+    bool cancelled_ = false;
     ReadAhead pieces_;
     Reader reader_;
 };
 
 // Runs `work(input, reader)` on the file at `in_path`, opened and read ahead: -1
-// (result_input_unopenable) when it cannot be opened.
+// (result_input_unopenable) when it cannot be opened, -7 (result_cancelled) when the
+// work failed because a progress report asked to stop.
 template<class Work>
 std::int32_t from_input(const platform::NativePath& in_path, const Progress& progress, const Work& work)
 {
@@ -38,7 +44,8 @@ std::int32_t from_input(const platform::NativePath& in_path, const Progress& pro
     if (!input)
         return result_input_unopenable;
     const InputReadAhead source(*input, progress);
-    return work(*input, source.reader());
+    const std::int32_t code = work(*input, source.reader());
+    return code != result_success && source.cancelled() ? std::int32_t{result_cancelled} : code;
 }
 
 // Runs `work` into a pending output at `out_path`: the result code of `work` when it is

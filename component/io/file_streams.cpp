@@ -21,7 +21,8 @@ Reader reporting_progress(Reader reader, const Progress& progress, std::uint64_t
             const auto got = reader(buffer);
             if (got && *got > 0) {
                 done += *got;
-                progress(done, total);
+                if (!progress(done, total))
+                    return std::optional<std::size_t>{}; // cancelled: the work fails as on a read error
             }
             return got;
         };

@@ -14,7 +14,8 @@ namespace sorvane::io {
 // writer into a pending output.
 Reader reader_of(platform::File& input, const Progress& progress = {});
 Writer writer_of(platform::PendingOutput& output);
-// `reader`, reporting the bytes it gave so far out of `total` after each read.
+// `reader`, reporting the bytes it gave so far out of `total` after each read; a report
+// answered with a stop makes that read fail.
 Reader reporting_progress(Reader reader, const Progress& progress, std::uint64_t total);
 // Up to `size` bytes from the start of the file at `path`, to tell its format by; empty
 // when it cannot be opened or read.

@@ -13,15 +13,10 @@ public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** result) override
     {
         if (iid == IID_IUnknown || iid == IID_IDispatch || iid == DIID_ISorvaneAEvents)
-            *result = static_cast<ISorvaneAEvents*>(this);
-        else if (iid == IID_IPropertyNotifySink)
-            *result = static_cast<IPropertyNotifySink*>(this);
-        else
-            *result = nullptr;
-        if (!*result)
-            return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
+            return hand_out(static_cast<ISorvaneAEvents*>(this), result);
+        if (iid == IID_IPropertyNotifySink)
+            return hand_out(static_cast<IPropertyNotifySink*>(this), result);
+        return hand_out(nullptr, result);
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
     ULONG STDMETHODCALLTYPE Release() override { return --references; }
@@ -100,19 +95,8 @@ TEST_F(ConnectionPoints, PropertyNotificationPointTakesManySinks)
 TEST_F(ConnectionPoints, ContainerListsBothPointsAndRefusesOthers)
 {
     const auto container = query<IConnectionPointContainer>(control.get());
-    win32::ComPtr<IEnumConnectionPoints> all;
-    ASSERT_EQ(S_OK, container->EnumConnectionPoints(all.put()));
-    IConnectionPoint* found[3] = {};
-    ULONG count = 0;
-    EXPECT_EQ(S_FALSE, all->Next(3, found, &count));
-    ASSERT_EQ(2u, count);
-    IID iids[2] = {};
-    for (ULONG i = 0; i < count; ++i) {
-        found[i]->GetConnectionInterface(&iids[i]);
-        found[i]->Release();
-    }
-    EXPECT_EQ(DIID_ISorvaneAEvents, iids[0]);
-    EXPECT_EQ(IID_IPropertyNotifySink, iids[1]);
+    EXPECT_EQ((std::vector<IID>{DIID_ISorvaneAEvents, IID_IPropertyNotifySink}),
+              listed_connection_interfaces(*container.get()));
 
     IConnectionPoint* other = reinterpret_cast<IConnectionPoint*>(1);
     EXPECT_EQ(CONNECT_E_NOCONNECTION, container->FindConnectionPoint(IID_IDispatch, &other));

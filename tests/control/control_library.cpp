@@ -1,5 +1,7 @@
 #include "control_library.h"
 
+#include "SorvaneVault_h.h"
+
 #include <gtest/gtest.h>
 #include <shellapi.h>
 
@@ -43,6 +45,31 @@ win32::ComPtr<IClassFactory> control_factory()
     const auto get_class_object = control_export<HRESULT STDAPICALLTYPE(REFCLSID, REFIID, void**)>("DllGetClassObject");
     get_class_object(CLSID_SorvaneA, IID_IClassFactory, reinterpret_cast<void**>(factory.put()));
     return factory;
+}
+
+win32::ComPtr<IClassFactory> vault_factory()
+{
+    win32::ComPtr<IClassFactory> factory;
+    const auto get_class_object = control_export<HRESULT STDAPICALLTYPE(REFCLSID, REFIID, void**)>("DllGetClassObject");
+    EXPECT_EQ(S_OK, get_class_object(CLSID_Vault, IID_IClassFactory, reinterpret_cast<void**>(factory.put())));
+    return factory;
+}
+
+std::vector<IID> listed_connection_interfaces(IConnectionPointContainer& container)
+{
+    win32::ComPtr<IEnumConnectionPoints> all;
+    EXPECT_EQ(S_OK, container.EnumConnectionPoints(all.put()));
+    if (!all)
+        return {};
+    IConnectionPoint* found[8] = {};
+    ULONG count = 0;
+    EXPECT_EQ(S_FALSE, all->Next(8, found, &count));
+    std::vector<IID> iids(count);
+    for (ULONG i = 0; i < count; ++i) {
+        found[i]->GetConnectionInterface(&iids[i]);
+        found[i]->Release();
+    }
+    return iids;
 }
 
 win32::ComPtr<ISorvaneA> create_control()

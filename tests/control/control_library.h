@@ -4,6 +4,7 @@
 #include <ocidl.h>
 
 #include <string>
+#include <vector>
 
 #include "SorvaneX_h.h"
 #include "bstr.h"
@@ -22,8 +23,24 @@ Function* control_export(const char* name)
 }
 
 win32::ComPtr<IClassFactory> control_factory();
+win32::ComPtr<IClassFactory> vault_factory();
 // A new control object, as a host gets it.
 win32::ComPtr<ISorvaneA> create_control();
+
+// The end of a test object's QueryInterface: `found` (or null, E_NOINTERFACE) handed out
+// with a reference.
+inline HRESULT hand_out(IUnknown* found, void** result)
+{
+    *result = found;
+    if (!found)
+        return E_NOINTERFACE;
+    found->AddRef();
+    return S_OK;
+}
+
+// The interfaces of the connection points the container lists, in its order; checks
+// that the enumerator answers S_FALSE when asked for more than it has.
+std::vector<IID> listed_connection_interfaces(IConnectionPointContainer& container);
 
 template<class I>
 win32::ComPtr<I> query(IUnknown* object)

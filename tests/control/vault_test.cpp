@@ -18,14 +18,6 @@ constexpr HRESULT damaged = static_cast<HRESULT>(0x80040205);
 constexpr HRESULT no_key = static_cast<HRESULT>(0x80040204);
 const std::wstring key = L"vault key \u00E9\u03BA\U0001F511";
 
-win32::ComPtr<IClassFactory> vault_factory()
-{
-    win32::ComPtr<IClassFactory> factory;
-    const auto get_class_object = control_export<HRESULT STDAPICALLTYPE(REFCLSID, REFIID, void**)>("DllGetClassObject");
-    EXPECT_EQ(S_OK, get_class_object(CLSID_Vault, IID_IClassFactory, reinterpret_cast<void**>(factory.put())));
-    return factory;
-}
-
 struct ErrorReport {
     GUID guid{};
     std::u16string source;
@@ -516,8 +508,8 @@ TEST(VaultObject, IsNoControlAndIsNotAggregated)
 {
     win32::ComPtr<IUnknown> object;
     ASSERT_EQ(S_OK, vault_factory()->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(object.put())));
-    for (const IID* control_interface : {&IID_IOleObject, &IID_IViewObject, &IID_IOleInPlaceObject,
-                                         &IID_IPersistStreamInit, &IID_IConnectionPointContainer}) {
+    for (const IID* control_interface :
+         {&IID_IOleObject, &IID_IViewObject, &IID_IOleInPlaceObject, &IID_IPersistStreamInit}) {
         void* found = reinterpret_cast<void*>(1);
         EXPECT_EQ(E_NOINTERFACE, object->QueryInterface(*control_interface, &found));
         EXPECT_EQ(nullptr, found);
