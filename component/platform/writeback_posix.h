@@ -1,60 +1,35 @@
 #pragma once
 // POSIX: a file being written goes to the device behind its writer, so that the flush
-// before its rename finds little left to do and the wait for the device overlaps the
-// work instead of following it. Two helpers, on Linux (elsewhere nothing happens):
-// - each completed stretch is handed to the device at once (sync_file_range), and the
-//   writer waits for the stretch before it, which keeps dirty pages bounded;
-// - a thread of its own flushes the file (fdatasync) every few stretches, so that
-//   a device with a volatile cache (or a virtual disk over a host's page cache)
-//   empties it while the work goes on.
-// Neither makes anything durable by itself: the caller's own flush still decides. But
-// either may be the one that meets a failed write, which the system reports only once,
-// so finish() passes it on.
-#include <condition_variable>
+// before its rename finds less left to do. On Linux (elsewhere nothing happens) each
+// completed stretch is handed to the device at once (sync_file_range), and the writer
+// waits for the stretch before it, which keeps dirty pages bounded. This makes nothing
+// durable by itself: the caller's own flush still decides. But it may be the call that
+// meets a failed write, which the system reports only once, so finish() passes it on.
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
-#include <thread>
 
 namespace sorvane::platform {
 
 class WritebackBehind {
 public:
-    // 8 MiB stretches start writing as soon as each is complete. Measured on 512 MiB, a
-    // flush behind every 16 or 32 MiB did equally well, every 64 MiB little better than
-    // none; every 8 MiB spent more in flushes, each a journal commit and a cache flush.
+    // A thread flushing the file every 32 MiB besides was measured too: it emptied the
+    // final flush but made 2 GiB outputs 10 to 40% slower, so it is not done.
     static constexpr std::uint64_t stretch = 8 << 20;
-    static constexpr std::uint64_t flush_every = 32 << 20;
 
     explicit WritebackBehind(int fd) : fd_(fd) {}
-    WritebackBehind(const WritebackBehind&) = delete;
-    WritebackBehind& operator=(const WritebackBehind&) = delete;
-    // Waits for a flush under way: the file must stay open until then.
-    ~WritebackBehind() { stop(); }
 
     // The writer has appended `size` bytes more.
     void wrote(std::size_t size);
-    // Stops, waiting for a flush under way: the error number of the first failure met
-    // (then the file's data may not have reached the device), 0 when none.
-    int finish();
+    // The error number of the first failure met (then the file's data may not have
+    // reached the device), 0 when none.
+    int finish() const { return failure_; }
 
 private:
-    void hand_over_stretches();
-    void wake_flusher();
-    void flush_behind();
-    void stop();
-
     const int fd_;
     std::uint64_t written_ = 0;
     std::uint64_t handed_over_ = 0; // bytes handed to the device so far
-    bool hand_over_stops_ = false; // the system cannot (the file system, or no such call)
-
-    std::mutex lock_;
-    std::condition_variable changed_;
-    std::uint64_t flush_wanted_ = 0; // bytes the flusher is to flush next, under lock_
-    bool stopping_ = false;
-    int failure_ = 0; // the first error met, under lock_
-    std::thread flusher_;
+    bool hand_over_stops_ = false; // a failure, or the system cannot (the file system, or no such call)
+    int failure_ = 0;
 };
 
 } // namespace sorvane::platform
