@@ -17,18 +17,6 @@ namespace {
 
 platform::NativePath path(const std::string& name) { return argument_path(name); }
 
-// The first bytes of a stream, enough to tell age from the other formats; nothing when
-// reading failed.
-std::optional<std::vector<std::uint8_t>> read_start(const Reader& reader)
-{
-    std::vector<std::uint8_t> start(age::start_size);
-    const auto got = io::Filler(reader).fill(start);
-    if (!got)
-        return std::nullopt;
-    start.resize(*got);
-    return start;
-}
-
 bool file_starts_as_age(const platform::NativePath& in_path)
 {
     const auto start = io::start_of_file(in_path, age::start_size);
@@ -54,7 +42,7 @@ std::int32_t decrypt_age_or_any(const CipherKey& key, const AgeOptions& options,
         return result_of_age(age::decrypt({.identities = options.identities, .passphrase = {}}, reader, writer));
     if (!key.usable())
         return result_empty_key;
-    auto start = read_start(reader);
+    auto start = io::read_start(reader, age::start_size);
     if (!start)
         return result_input_unopenable;
     const bool age_input = age::is_age_start(*start);

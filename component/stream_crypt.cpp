@@ -61,13 +61,11 @@ std::int32_t decrypt_any(const CipherKey& key, const Reader& reader, const Write
         return result_empty_key;
     // The first bytes tell the format; a stream cannot be read twice, so they are handed
     // on ahead of the rest.
-    std::vector<std::uint8_t> start(format2::magic.size());
-    const auto got = io::Filler(reader).fill(start);
-    if (!got)
+    auto start = io::read_start(reader, format2::magic.size());
+    if (!start)
         return result_input_unopenable;
-    start.resize(*got);
-    const bool format2_input = format2::starts_with_magic(start);
-    Reader whole = io::prefixed_reader(std::move(start), reader);
+    const bool format2_input = format2::starts_with_magic(*start);
+    Reader whole = io::prefixed_reader(std::move(*start), reader);
     if (!format2_input)
         return decrypt_legacy(key, std::move(whole), writer);
     return result_of(format2::decrypt(key.bytes(), whole, writer, key.earlier_bytes()));

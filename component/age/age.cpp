@@ -120,15 +120,13 @@ bool is_age_start(std::span<const std::uint8_t> first_bytes)
 
 Status decrypt(const Keys& keys, const io::Reader& reader, const io::Writer& writer)
 {
-    std::vector<std::uint8_t> start(start_size);
-    const auto got = io::Filler(reader).fill(start);
-    if (!got)
+    auto start = io::read_start(reader, start_size);
+    if (!start)
         return Status::read_failed;
-    start.resize(*got);
-    if (!is_age_start(start))
+    if (!is_age_start(*start))
         return Status::not_age;
-    const bool armored = is_armored(start);
-    const io::Reader whole = io::prefixed_reader(std::move(start), reader);
+    const bool armored = is_armored(*start);
+    const io::Reader whole = io::prefixed_reader(std::move(*start), reader);
     if (!armored)
         return open_binary(keys, whole, writer);
     ArmorReader armor(whole);

@@ -38,12 +38,7 @@ std::optional<std::vector<std::uint8_t>> start_of_file(const platform::NativePat
     auto input = platform::File::open_for_reading(path);
     if (!input)
         return std::nullopt;
-    std::vector<std::uint8_t> start(size);
-    const auto got = Filler(reader_of(*input)).fill(start);
-    if (!got)
-        return std::nullopt;
-    start.resize(*got);
-    return start;
+    return read_start(reader_of(*input), size);
 }
 
 } // namespace sorvane::io

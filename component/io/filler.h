@@ -3,6 +3,10 @@
 // codec wants whole chunks and blocks.
 #include "stream.h"
 
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 namespace sorvane::io {
 
 class Filler {
@@ -28,5 +32,17 @@ private:
     const Reader& reader_;
     bool ended_ = false;
 };
+
+// Up to `size` bytes from the start of `reader`, to tell a format by (fewer only when
+// the input is shorter); nothing when reading failed.
+inline std::optional<std::vector<std::uint8_t>> read_start(const Reader& reader, std::size_t size)
+{
+    std::vector<std::uint8_t> start(size);
+    const auto got = Filler(reader).fill(start);
+    if (!got)
+        return std::nullopt;
+    start.resize(*got);
+    return start;
+}
 
 } // namespace sorvane::io
