@@ -17,13 +17,10 @@ Reader reporting_progress(Reader reader, const Progress& progress, std::uint64_t
     if (!progress)
         return reader;
     return
-        [reader = std::move(reader), progress, total, done = std::uint64_t{0}](std::span<std::uint8_t> buffer) mutable {
+        [reader = std::move(reader), tally = ProgressTally(progress, total)](std::span<std::uint8_t> buffer) mutable {
             const auto got = reader(buffer);
-            if (got && *got > 0) {
-                done += *got;
-                if (!progress(done, total))
-                    return std::optional<std::size_t>{}; // cancelled: the work fails as on a read error
-            }
+            if (got && !tally.add(*got))
+                return std::optional<std::size_t>{}; // cancelled: the work fails as on a read error
             return got;
         };
 }

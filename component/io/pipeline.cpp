@@ -188,6 +188,7 @@ bool WriteBehind::write_oldest(std::unique_lock<std::mutex>& hold)
 
 std::optional<std::span<std::uint8_t>> WriteBehind::buffer(std::size_t size)
 {
+    queue_filling();
     std::unique_lock hold(stage_.lock);
     if (queued_ > written_ && !stage_.thread.joinable() && !start_thread())
         write_oldest(hold);
@@ -221,20 +222,23 @@ bool WriteBehind::write(std::span<const std::uint8_t> data)
         std::memcpy(filling_.data() + filled_, data.data(), count);
         filled_ += count;
         data = data.subspan(count);
-        if (filled_ == filling_.size()) {
-            queue(filled_);
-            filling_ = {};
-        }
+        if (filled_ == filling_.size())
+            queue_filling();
     }
     return true;
 }
 
-bool WriteBehind::finish()
+void WriteBehind::queue_filling()
 {
     if (!filling_.empty()) {
         queue(filled_);
         filling_ = {};
     }
+}
+
+bool WriteBehind::finish()
+{
+    queue_filling();
     std::unique_lock hold(stage_.lock);
     closing_ = true;
     stage_.changed.notify_all();

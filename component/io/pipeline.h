@@ -106,12 +106,16 @@ public:
     ~WriteBehind() = default;
 
     // A piece of `size` bytes (at most the piece size) to fill and then queue(); nothing
-    // once writing has failed.
+    // once writing has failed. What write() left in a piece is queued first.
     std::optional<std::span<std::uint8_t>> buffer(std::size_t size);
     // Queues the first `size` bytes of the piece buffer() gave last.
     void queue(std::size_t size);
     // As a Writer: copies into pieces and queues each full one.
     bool write(std::span<const std::uint8_t> data);
+    Writer writer()
+    {
+        return [this](std::span<const std::uint8_t> data) { return write(data); };
+    }
     // Writes everything queued and waits for it: true when every byte reached the sink.
     bool finish();
 
@@ -121,6 +125,8 @@ private:
         std::size_t size = 0;
     };
     bool start_thread();
+    // Queues the piece write() was filling, if any.
+    void queue_filling();
     bool write_oldest(std::unique_lock<std::mutex>& hold);
     void run();
 

@@ -47,4 +47,24 @@ private:
     std::function<bool(std::uint64_t, std::uint64_t)> report_;
 };
 
+// Bytes done so far out of a total, reported as they grow.
+class ProgressTally {
+public:
+    ProgressTally(Progress progress, std::uint64_t total) : progress_(std::move(progress)), total_(total) {}
+
+    // Counts `count` bytes more and reports them: false when the report asks to stop.
+    bool add(std::uint64_t count)
+    {
+        if (!progress_ || count == 0)
+            return true;
+        done_ += count;
+        return progress_(done_, total_);
+    }
+
+private:
+    Progress progress_;
+    std::uint64_t total_;
+    std::uint64_t done_ = 0;
+};
+
 } // namespace sorvane::io

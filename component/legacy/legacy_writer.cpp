@@ -1,6 +1,5 @@
 #include "legacy_writer.h"
 
-#include "cipher_setup.h"
 #include "io/file_block.h"
 #include "io/filler.h"
 #include "result_codes.h"
@@ -8,14 +7,19 @@
 
 namespace sorvane::legacy {
 
+LegacyEncryptor::LegacyEncryptor(std::u16string_view key) { key_file_cipher(cipher_, key, check_); }
+
+LegacyEncryptor::~LegacyEncryptor() { secure_zero(check_.data(), check_.size()); }
+
+void LegacyEncryptor::encrypt(std::span<const std::uint8_t> in, std::span<std::uint8_t> out)
+{
+    crypt(cipher_, CryptDirection::encrypt, in.data(), out.data(), in.size());
+}
+
 std::int32_t encrypt(std::u16string_view key, const io::Reader& reader, const io::Writer& writer)
 {
-    TCE_rijndael cipher;
-    KeyDigest check{};
-    key_file_cipher(cipher, key, check);
-    const bool check_written = writer(check);
-    secure_zero(check.data(), check.size());
-    if (!check_written)
+    LegacyEncryptor encryptor(key);
+    if (!writer(encryptor.key_check()))
         return result_output_failed;
     // Whole blocks but the last keep the CBC chain intact whatever sizes the reader hands over.
     io::Filler filler(reader);
@@ -24,8 +28,9 @@ std::int32_t encrypt(std::u16string_view key, const io::Reader& reader, const io
         const auto got = filler.fill(std::span(block.data(), block.size()));
         if (!got)
             return result_input_unopenable;
-        crypt_in_place(cipher, CryptDirection::encrypt, block.data(), *got);
-        if (!writer(std::span(block.data(), *got)))
+        const std::span body(block.data(), *got);
+        encryptor.encrypt(body, body);
+        if (!writer(body))
             return result_output_failed;
         if (*got < block.size())
             return result_success;

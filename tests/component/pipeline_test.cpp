@@ -203,35 +203,42 @@ struct CollectingSink {
     }
 };
 
-TEST(WriteBehind, WritesEverythingInOrderBothWays)
+// By copies, by pieces filled in place, and by both in turn, as a file that starts with
+// a header written by copy and goes on in pieces.
+TEST(WriteBehind, WritesEverythingInOrderEveryWay)
 {
+    enum class Way { copies, pieces, both };
     for (const auto& c : shape_cases) {
-        SCOPED_TRACE(c.length);
-        const Bytes input = pattern_bytes(c.length, 4);
-        CollectingSink copied;
-        CollectingSink filled;
-        {
-            WriteBehind by_copy(copied.writer(), c.shape);
-            WriteBehind by_buffer(filled.writer(), c.shape);
-            for (std::size_t at = 0; at < input.size(); at += c.step) {
-                const std::size_t count = std::min(c.step, input.size() - at);
-                const auto data = reinterpret_cast<const std::uint8_t*>(input.data()) + at;
-                ASSERT_TRUE(by_copy.write({data, count}));
-                // Pieces of varying sizes, none larger than the piece size.
-                for (std::size_t part = 0; part < count; part += c.shape.piece_size) {
-                    const std::size_t size = std::min(c.shape.piece_size, count - part);
-                    const auto piece = by_buffer.buffer(size);
-                    ASSERT_TRUE(piece);
-                    ASSERT_EQ(piece->size(), size);
-                    std::memcpy(piece->data(), data + part, size);
-                    by_buffer.queue(size);
+        for (const Way way : {Way::copies, Way::pieces, Way::both}) {
+            SCOPED_TRACE(testing::Message() << c.length << " bytes, way " << static_cast<int>(way));
+            const Bytes input = pattern_bytes(c.length, 4);
+            CollectingSink sink;
+            {
+                WriteBehind stage(sink.writer(), c.shape);
+                bool by_copy = way != Way::pieces;
+                for (std::size_t at = 0; at < input.size(); at += c.step) {
+                    const std::size_t count = std::min(c.step, input.size() - at);
+                    const auto data = reinterpret_cast<const std::uint8_t*>(input.data()) + at;
+                    if (by_copy) {
+                        ASSERT_TRUE(stage.write({data, count}));
+                    } else {
+                        // Pieces of varying sizes, none larger than the piece size.
+                        for (std::size_t part = 0; part < count; part += c.shape.piece_size) {
+                            const std::size_t size = std::min(c.shape.piece_size, count - part);
+                            const auto piece = stage.buffer(size);
+                            ASSERT_TRUE(piece);
+                            ASSERT_EQ(piece->size(), size);
+                            std::memcpy(piece->data(), data + part, size);
+                            stage.queue(size);
+                        }
+                    }
+                    if (way == Way::both)
+                        by_copy = !by_copy;
                 }
+                EXPECT_TRUE(stage.finish());
             }
-            EXPECT_TRUE(by_copy.finish());
-            EXPECT_TRUE(by_buffer.finish());
+            EXPECT_EQ(sink.kept, input);
         }
-        EXPECT_EQ(copied.kept, input);
-        EXPECT_EQ(filled.kept, input);
     }
 }
 
