@@ -9,12 +9,12 @@
 namespace sorvane::io {
 namespace {
 
-// Pieces are allocated when first used, so that a short input pays only for what it uses.
-std::span<std::uint8_t> room_in(std::unique_ptr<SecretBytes>& bytes, std::size_t size)
+// One stretch of pages divided into the ring's pieces.
+void share_out(std::optional<platform::SecretPages>& memory, PipelineShape shape, auto& ring)
 {
-    if (!bytes || bytes->size() < size)
-        bytes = std::make_unique<SecretBytes>(size);
-    return {bytes->data(), size};
+    memory.emplace(shape.piece_size * shape.depth);
+    for (std::size_t index = 0; index < ring.size(); ++index)
+        ring[index].room = memory->bytes().subspan(index * shape.piece_size, shape.piece_size);
 }
 
 // A source or sink that throws has failed; the exception must not end a worker thread.
@@ -59,7 +59,7 @@ ReadAhead::ReadAhead(Reader source, PipelineShape shape, std::optional<std::uint
 
 ReadAhead::Piece& ReadAhead::fill(Piece& piece)
 {
-    const auto room = room_in(piece.bytes, piece.bytes ? piece.bytes->size() : shape_.piece_size);
+    const auto room = piece.room;
     piece.size = 0;
     piece.failed = false;
     while (piece.size < room.size()) {
@@ -78,17 +78,16 @@ ReadAhead::Piece& ReadAhead::fill(Piece& piece)
 std::optional<std::span<std::uint8_t>> ReadAhead::hand_over(const Piece& piece)
 {
     failed_ = piece.failed;
-    ended_ = piece.failed || piece.size < piece.bytes->size();
+    ended_ = piece.failed || piece.size < piece.room.size();
     if (failed_)
         return std::nullopt;
-    return std::span(piece.bytes->data(), piece.size);
+    return piece.room.first(piece.size);
 }
 
 bool ReadAhead::start_thread()
 {
     try {
-        for (auto& piece : ring_)
-            room_in(piece.bytes, shape_.piece_size);
+        share_out(ring_memory_, shape_, ring_);
         stage_.thread = std::thread([this] { run(); });
         return true;
     } catch (const std::exception&) { // no thread or no memory for the ring: read here instead
@@ -104,7 +103,8 @@ std::optional<std::span<std::uint8_t>> ReadAhead::next()
         return std::span<std::uint8_t>{};
     if (!given_first_) {
         given_first_ = true;
-        first_.bytes = std::make_unique<SecretBytes>(first_size_);
+        first_bytes_ = std::make_unique<SecretBytes>(first_size_);
+        first_.room = std::span(first_bytes_->data(), first_size_);
         return hand_over(fill(first_));
     }
     if (!stage_.thread.joinable() && !start_thread())
@@ -129,7 +129,7 @@ void ReadAhead::run()
                 return;
         }
         const Piece& piece = fill(ring_[index % ring_.size()]);
-        const bool last = piece.failed || piece.size < piece.bytes->size();
+        const bool last = piece.failed || piece.size < piece.room.size();
         {
             const std::lock_guard hold(stage_.lock);
             ++produced_;
@@ -174,7 +174,7 @@ bool WriteBehind::start_thread()
 bool WriteBehind::write_oldest(std::unique_lock<std::mutex>& hold)
 {
     const Piece& piece = ring_[written_ % ring_.size()];
-    const std::span<const std::uint8_t> data(piece.bytes->data(), piece.size);
+    const std::span<const std::uint8_t> data = piece.room.first(piece.size);
     hold.unlock();
     const bool written = failing_as(false, [&] { return sink_(data); });
     hold.lock();
@@ -195,7 +195,9 @@ std::optional<std::span<std::uint8_t>> WriteBehind::buffer(std::size_t size)
     stage_.changed.wait(hold, [&] { return failed_ || queued_ - written_ < ring_.size(); });
     if (failed_)
         return std::nullopt;
-    return room_in(ring_[queued_ % ring_.size()].bytes, size);
+    if (!ring_memory_)
+        share_out(ring_memory_, shape_, ring_);
+    return ring_[queued_ % ring_.size()].room.first(size);
 }
 
 void WriteBehind::queue(std::size_t size)

@@ -8,8 +8,9 @@
 // Neither thread starts before a second piece is wanted, so an input that fits in one
 // small piece costs no thread at all; if a thread cannot be started the work goes on,
 // unpipelined, on the calling thread.
-#include "stream.h"
+#include "platform/secret_pages.h"
 #include "secret_bytes.h"
+#include "stream.h"
 
 #include <condition_variable>
 #include <cstddef>
@@ -71,7 +72,7 @@ public:
 
 private:
     struct Piece {
-        std::unique_ptr<SecretBytes> bytes;
+        std::span<std::uint8_t> room;
         std::size_t size = 0;
         bool failed = false;
     };
@@ -83,7 +84,9 @@ private:
     Reader source_;
     const PipelineShape shape_;
     const std::size_t first_size_;
+    std::unique_ptr<SecretBytes> first_bytes_;
     Piece first_; // read by the caller: a small input needs no thread
+    std::optional<platform::SecretPages> ring_memory_;
     std::vector<Piece> ring_;
     bool ended_ = false;
     bool failed_ = false;
@@ -121,7 +124,7 @@ public:
 
 private:
     struct Piece {
-        std::unique_ptr<SecretBytes> bytes;
+        std::span<std::uint8_t> room;
         std::size_t size = 0;
     };
     bool start_thread();
@@ -132,6 +135,7 @@ private:
 
     Writer sink_;
     const PipelineShape shape_;
+    std::optional<platform::SecretPages> ring_memory_; // taken when first wanted
     std::vector<Piece> ring_;
     std::span<std::uint8_t> filling_; // the piece write() is filling
     std::size_t filled_ = 0;
