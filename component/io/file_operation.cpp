@@ -53,19 +53,27 @@ std::int32_t run_file_codec(const platform::NativePath& in_path, const platform:
     });
 }
 
-std::int32_t transform_pieces(InputReadAhead& source, WriteBehind& sink, const PieceTransform& transform)
+std::int32_t transform_pieces(InputReadAhead& source, WriteBehind& sink, const PieceTransform& transform,
+                              std::span<const std::uint8_t> taken)
 {
+    const auto put = [&](std::span<const std::uint8_t> in) {
+        const auto out = sink.buffer(in.size());
+        if (!out)
+            return false;
+        transform(in, *out);
+        sink.queue(in.size());
+        return true;
+    };
+    if (!taken.empty() && !put(taken))
+        return result_output_failed;
     for (;;) {
         const auto piece = source.next_piece();
         if (!piece)
             return result_input_unopenable;
         if (piece->empty())
             return result_success;
-        const auto out = sink.buffer(piece->size());
-        if (!out)
+        if (!put(*piece))
             return result_output_failed;
-        transform(*piece, *out);
-        sink.queue(piece->size());
     }
 }
 

@@ -66,9 +66,11 @@ std::int32_t into_pending_output(platform::File& input, const platform::NativePa
 // and `out` are the same size, and only the last `in` may end within a block.
 using PieceTransform = std::function<void(std::span<const std::uint8_t> in, std::span<std::uint8_t> out)>;
 
-// Every piece of `source` through `transform` into `sink`, from one ring straight into
-// the other, with no copy on the way: 0, -1 when reading failed, -2 when writing failed.
-std::int32_t transform_pieces(InputReadAhead& source, WriteBehind& sink, const PieceTransform& transform);
+// `taken` (what the caller took of the last piece it read) and every piece after it of
+// `source` through `transform` into `sink`, from one ring straight into the other, with
+// no copy on the way: 0, -1 when reading failed, -2 when writing failed.
+std::int32_t transform_pieces(InputReadAhead& source, WriteBehind& sink, const PieceTransform& transform,
+                              std::span<const std::uint8_t> taken = {});
 
 // Reads the whole input into the writer and returns a result code.
 using FileCodec = std::function<std::int32_t(const Reader& reader, const Writer& writer)>;

@@ -1,8 +1,9 @@
 #include "file_crypt.h"
 
+#include "body_cipher.h"
 #include "io/file_operation.h"
-#include "legacy_reader.h"
-#include "legacy_writer.h"
+
+#include <algorithm>
 #include "result_codes.h"
 
 namespace sorvane::legacy {
@@ -11,16 +12,16 @@ using platform::PendingOutput;
 
 namespace {
 
-// The chain is the work's one long step, which nothing else can share: it runs from the
-// pieces read straight into the pieces written.
-std::int32_t encrypt_pieces(std::u16string_view key, io::InputReadAhead& source, io::WriteBehind& sink)
+// The cipher chain is the work's one long step, which no other thread can share: it
+// runs from the pieces read straight into the pieces written.
+io::PieceTransform chain(BodyCipher& cipher, CryptDirection direction)
 {
-    LegacyEncryptor encryptor(key);
-    if (!sink.write(encryptor.key_check()))
-        return result_output_failed;
-    return io::transform_pieces(source, sink, [&](std::span<const std::uint8_t> in, std::span<std::uint8_t> out) {
-        encryptor.encrypt(in, out);
-    });
+    return [&cipher, direction](std::span<const std::uint8_t> in, std::span<std::uint8_t> out) {
+        if (direction == CryptDirection::encrypt)
+            cipher.encrypt(in, out);
+        else
+            cipher.decrypt(in, out);
+    };
 }
 
 } // namespace
@@ -31,8 +32,13 @@ std::int32_t encrypt_file(std::u16string_view key, const platform::NativePath& i
     if (key.empty())
         return result_empty_key;
     return io::from_input(in_path, progress, [&](platform::File& input, io::InputReadAhead& source) {
-        return io::into_pending_output(input, out_path, PendingOutput::InputAtPath::refuse,
-                                       [&](io::WriteBehind& sink) { return encrypt_pieces(key, source, sink); });
+        return io::into_pending_output(
+            input, out_path, PendingOutput::InputAtPath::refuse, [&](io::WriteBehind& sink) -> std::int32_t {
+                BodyCipher cipher(key);
+                if (!sink.write(cipher.key_check()))
+                    return result_output_failed;
+                return io::transform_pieces(source, sink, chain(cipher, CryptDirection::encrypt));
+            });
     });
 }
 
@@ -41,12 +47,19 @@ std::int32_t decrypt_file(std::u16string_view key, const platform::NativePath& i
 {
     if (key.empty())
         return result_empty_key;
-    return io::from_input(in_path, progress, [&](platform::File& input, io::InputReadAhead& source) {
-        LegacyReader legacy(key, source.reader());
-        if (const std::int32_t code = legacy.check_key(); code != result_success)
-            return code;
-        return io::into_pending_output(input, out_path, PendingOutput::InputAtPath::refuse,
-                                       [&](io::WriteBehind& sink) { return legacy.copy_to(sink.writer()); });
+    return io::from_input(in_path, progress, [&](platform::File& input, io::InputReadAhead& source) -> std::int32_t {
+        // The first piece holds the key check, compared before the output is begun.
+        BodyCipher cipher(key);
+        const auto first = source.next_piece();
+        if (!first)
+            return result_input_unopenable;
+        const std::size_t check_size = cipher.key_check().size();
+        if (!cipher.matches(first->first(std::min(first->size(), check_size))))
+            return result_key_check_mismatch;
+        return io::into_pending_output(input, out_path, PendingOutput::InputAtPath::refuse, [&](io::WriteBehind& sink) {
+            return io::transform_pieces(source, sink, chain(cipher, CryptDirection::decrypt),
+                                        first->subspan(check_size));
+        });
     });
 }
 

@@ -1,6 +1,5 @@
 #include "legacy_reader.h"
 
-#include "constant_time.h"
 #include "io/file_block.h"
 #include "result_codes.h"
 
@@ -10,9 +9,8 @@
 namespace sorvane {
 
 LegacyReader::LegacyReader(std::u16string_view key, io::Reader input)
-    : input_(std::move(input)), block_(io::file_block_size)
+    : input_(std::move(input)), cipher_(key), block_(io::file_block_size)
 {
-    key_file_cipher(cipher_, key, check_);
 }
 
 std::int32_t LegacyReader::check_key()
@@ -21,11 +19,7 @@ std::int32_t LegacyReader::check_key()
     const auto got = filler_.fill(stored);
     if (!got)
         return result_input_unopenable;
-    // Constant time: the stored check is the file's, which an attacker may write, and
-    // ours is derived from the key.
-    const bool matches = *got == stored.size() && constant_time_equal(stored, check_);
-    secure_zero(check_.data(), check_.size());
-    return matches ? result_success : result_key_check_mismatch;
+    return cipher_.matches(std::span(stored.data(), *got)) ? result_success : result_key_check_mismatch;
 }
 
 bool LegacyReader::refill()
@@ -33,7 +27,8 @@ bool LegacyReader::refill()
     const auto got = filler_.fill(std::span(block_.data(), block_.size()));
     if (!got)
         return false;
-    crypt_in_place(cipher_, CryptDirection::decrypt, block_.data(), *got);
+    const std::span body(block_.data(), *got);
+    cipher_.decrypt(body, body);
     held_ = *got;
     taken_ = 0;
     return true;

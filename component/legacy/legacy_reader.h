@@ -2,7 +2,7 @@
 // A legacy encrypted stream (see legacy_writer.h) read back as its plaintext, piece by
 // piece: decrypted into a file or a pipe, or sealed again in format 2 without the
 // plaintext ever being written anywhere first.
-#include "cipher_setup.h"
+#include "body_cipher.h"
 #include "io/filler.h"
 #include "io/stream.h"
 #include "secret_bytes.h"
@@ -35,8 +35,7 @@ private:
 
     io::Reader input_;
     io::Filler filler_{input_};
-    TCE_rijndael cipher_;
-    KeyDigest check_{};
+    legacy::BodyCipher cipher_;
     // Whole blocks are decrypted at a time, which keeps the CBC chain intact whatever
     // sizes the caller asks for and the input hands over.
     SecretBytes block_;

@@ -1,5 +1,6 @@
 #include "legacy_writer.h"
 
+#include "body_cipher.h"
 #include "io/file_block.h"
 #include "io/filler.h"
 #include "result_codes.h"
@@ -7,19 +8,10 @@
 
 namespace sorvane::legacy {
 
-LegacyEncryptor::LegacyEncryptor(std::u16string_view key) { key_file_cipher(cipher_, key, check_); }
-
-LegacyEncryptor::~LegacyEncryptor() { secure_zero(check_.data(), check_.size()); }
-
-void LegacyEncryptor::encrypt(std::span<const std::uint8_t> in, std::span<std::uint8_t> out)
-{
-    crypt(cipher_, CryptDirection::encrypt, in.data(), out.data(), in.size());
-}
-
 std::int32_t encrypt(std::u16string_view key, const io::Reader& reader, const io::Writer& writer)
 {
-    LegacyEncryptor encryptor(key);
-    if (!writer(encryptor.key_check()))
+    BodyCipher cipher(key);
+    if (!writer(cipher.key_check()))
         return result_output_failed;
     // Whole blocks but the last keep the CBC chain intact whatever sizes the reader hands over.
     io::Filler filler(reader);
@@ -29,7 +21,7 @@ std::int32_t encrypt(std::u16string_view key, const io::Reader& reader, const io
         if (!got)
             return result_input_unopenable;
         const std::span body(block.data(), *got);
-        encryptor.encrypt(body, body);
+        cipher.encrypt(body, body);
         if (!writer(body))
             return result_output_failed;
         if (*got < block.size())

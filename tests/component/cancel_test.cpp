@@ -27,7 +27,9 @@ protected:
         ASSERT_TRUE(vault.SetKdfCost(10));
         ASSERT_EQ(vault.GenerateIdentity(identity), 0);
         ASSERT_EQ(vault.RecipientOf(identity, recipient), 0);
-        write(u"plain", pattern_bytes(1 << 20));
+        // Progress comes a piece read at a time (1 MiB after the first): three pieces
+        // and more put halfway between two reports.
+        write(u"plain", pattern_bytes(3 << 20));
         ASSERT_EQ(sorvane.EncryptFile(key, path(u"plain"), path(u"legacy")), 0);
         ASSERT_EQ(sorvane.EncryptFile(key, path(u"plain"), path(u"in place")), 0);
         ASSERT_EQ(vault.EncryptFile(key, path(u"plain"), path(u"sealed")), 0);

@@ -1,6 +1,6 @@
 // Outputs written back to the device behind their writer (POSIX): complete and exact
-// whatever size the writes end at relative to the stretches handed over; and a failure
-// met behind the writer is passed on, not lost.
+// whatever size the writes end at relative to the stretches handed over and the
+// flushes behind; and a failure met behind the writer is passed on, not lost.
 #include "platform/platform.h"
 #include "platform/writeback_posix.h"
 #include "scratch_folder.h"
@@ -16,13 +16,13 @@ namespace {
 
 using platform::WritebackBehind;
 constexpr std::size_t stretch = WritebackBehind::stretch;
-constexpr std::size_t several_stretches = 4 * stretch;
+constexpr std::size_t flush_every = WritebackBehind::flush_every;
 
 class Writeback : public ScratchFolder {};
 
 TEST_F(Writeback, OutputsEndingAroundStretchesAreCompleteAndExact)
 {
-    const std::size_t several = several_stretches + 1;
+    const std::size_t several = flush_every + 1; // past a flush behind
     const Bytes longest = pattern_bytes(several, 4);
     // 1 MiB writes as the pipeline makes, and odd ones that straddle every boundary.
     for (const std::size_t piece : {std::size_t{1} << 20, std::size_t{3} << 20 | 77}) {
@@ -43,7 +43,7 @@ TEST_F(Writeback, OutputsEndingAroundStretchesAreCompleteAndExact)
 // Both formats through the whole pipeline, encrypting and decrypting across stretches.
 TEST_F(Writeback, BothFormatsRoundTripAcrossStretches)
 {
-    const Bytes plain = pattern_bytes(several_stretches + 17, 5);
+    const Bytes plain = pattern_bytes(flush_every + 17, 5);
     write(u"plain", plain);
     TSorvaneVault vault;
     ASSERT_TRUE(vault.SetKdfCost(10));
@@ -67,7 +67,7 @@ TEST(WritebackFailure, IsPassedOnByFinish)
 {
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
-    for (const std::size_t written : {std::size_t{0}, stretch - 1, several_stretches}) {
+    for (const std::size_t written : {std::size_t{0}, stretch - 1, flush_every}) {
         WritebackBehind writeback(ends[1]);
         writeback.wrote(written);
         EXPECT_EQ(writeback.finish() != 0, written >= stretch) << written;
