@@ -9,9 +9,11 @@
 namespace sorvane::io {
 namespace {
 
-// One stretch of pages divided into the ring's pieces.
+// One stretch of pages divided into the ring's pieces, the first time it is wanted.
 void share_out(std::optional<platform::SecretPages>& memory, PipelineShape shape, auto& ring)
 {
+    if (memory)
+        return;
     memory.emplace(shape.piece_size * shape.depth);
     for (std::size_t index = 0; index < ring.size(); ++index)
         ring[index].room = memory->bytes().subspan(index * shape.piece_size, shape.piece_size);
@@ -195,8 +197,7 @@ std::optional<std::span<std::uint8_t>> WriteBehind::buffer(std::size_t size)
     stage_.changed.wait(hold, [&] { return failed_ || queued_ - written_ < ring_.size(); });
     if (failed_)
         return std::nullopt;
-    if (!ring_memory_)
-        share_out(ring_memory_, shape_, ring_);
+    share_out(ring_memory_, shape_, ring_);
     return ring_[queued_ % ring_.size()].room.first(size);
 }
 

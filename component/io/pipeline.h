@@ -30,10 +30,12 @@ struct PipelineShape {
     std::size_t depth;
 };
 
-// For file operations. Measured on 1 GiB against 256 KiB pieces, 1 MiB ones were as
-// fast or faster for encryption, decryption and checksums alike (fewer system calls),
-// and 4 of them keep each stage busy while another waits. A ring is then 4 MiB.
-inline constexpr PipelineShape file_pipeline_shape{1 << 20, 4};
+// For file operations. Measured on 2 GiB outputs, 256 KiB pieces made format 2 and
+// legacy encryption and decryption 10% to 35% faster than 1 MiB ones, whose 4 MiB rings
+// outgrow the processor's cache between the stage that fills a piece and the one that
+// empties it; 8 of them keep each stage busy while another waits. A ring is then 2 MiB,
+// one large page.
+inline constexpr PipelineShape file_pipeline_shape{256 << 10, 8};
 
 // A stage's thread and what it shares with the caller. Destroyed first (it is its
 // owner's last member), it stops the thread and waits for it before anything the

@@ -27,8 +27,8 @@ protected:
         ASSERT_TRUE(vault.SetKdfCost(10));
         ASSERT_EQ(vault.GenerateIdentity(identity), 0);
         ASSERT_EQ(vault.RecipientOf(identity, recipient), 0);
-        // Progress comes a piece read at a time (1 MiB after the first): three pieces
-        // and more put halfway between two reports.
+        // Progress comes a piece read at a time: several pieces put halfway between
+        // two reports.
         write(u"plain", pattern_bytes(3 << 20));
         ASSERT_EQ(sorvane.EncryptFile(key, path(u"plain"), path(u"legacy")), 0);
         ASSERT_EQ(sorvane.EncryptFile(key, path(u"plain"), path(u"in place")), 0);

@@ -40,9 +40,9 @@ TEST_P(FileRoundTrip, EncryptedFileIs32BytesLongerAndDecryptsBack)
     EXPECT_EQ(read(u"enc3").substr(0, 32), encrypted.substr(0, 32)) << "the key check depends on the key alone";
 }
 
-// 4096 is the documented block size, 65536 the first piece read, and 1 MiB each piece
-// after it: the plain file or the encrypted one (32 bytes longer) ends at each. Past
-// 5 MiB the pieces read ahead and written behind have gone round their rings.
+// 4096 is the documented block size, 65536 the first piece read, and 1 MiB a whole
+// number of pieces after it: the plain file or the encrypted one (32 bytes longer) ends
+// at each. Past 5 MiB the pieces read ahead and written behind have gone round their rings.
 INSTANTIATE_TEST_SUITE_P(Lengths, FileRoundTrip,
                          testing::Values(0, 1, 15, 16, 17, 4095, 4096, 4097, 8192, 65503, 65504, 65535, 65536, 65537,
                                          200000, 65504 + (1 << 20), 65536 + (1 << 20), (5 << 20) + 17));
