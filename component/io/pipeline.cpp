@@ -10,7 +10,7 @@ namespace sorvane::io {
 namespace {
 
 // One stretch of pages divided into the ring's pieces, the first time it is wanted.
-void share_out(std::optional<platform::SecretPages>& memory, PipelineShape shape, auto& ring)
+void share_out(std::optional<RingMemory>& memory, PipelineShape shape, auto& ring)
 {
     if (memory)
         return;
@@ -190,6 +190,12 @@ bool WriteBehind::write_oldest(std::unique_lock<std::mutex>& hold)
 
 std::optional<std::span<std::uint8_t>> WriteBehind::buffer(std::size_t size)
 {
+    if (!filling_.empty() && size <= filling_.size() - filled_) {
+        const std::lock_guard hold(stage_.lock);
+        if (failed_)
+            return std::nullopt;
+        return filling_.subspan(filled_, size);
+    }
     queue_filling();
     std::unique_lock hold(stage_.lock);
     if (queued_ > written_ && !stage_.thread.joinable() && !start_thread())
@@ -202,6 +208,16 @@ std::optional<std::span<std::uint8_t>> WriteBehind::buffer(std::size_t size)
 }
 
 void WriteBehind::queue(std::size_t size)
+{
+    if (filling_.empty()) {
+        queue_piece(size);
+        return;
+    }
+    filled_ += size; // the room went on from the piece write() was filling
+    queue_filling();
+}
+
+void WriteBehind::queue_piece(std::size_t size)
 {
     {
         const std::lock_guard hold(stage_.lock);
@@ -234,7 +250,7 @@ bool WriteBehind::write(std::span<const std::uint8_t> data)
 void WriteBehind::queue_filling()
 {
     if (!filling_.empty()) {
-        queue(filled_);
+        queue_piece(filled_);
         filling_ = {};
     }
 }

@@ -8,7 +8,7 @@
 // Neither thread starts before a second piece is wanted, so an input that fits in one
 // small piece costs no thread at all; if a thread cannot be started the work goes on,
 // unpipelined, on the calling thread.
-#include "platform/secret_pages.h"
+#include "ring_memory.h"
 #include "secret_bytes.h"
 #include "stream.h"
 
@@ -88,7 +88,7 @@ private:
     const std::size_t first_size_;
     std::unique_ptr<SecretBytes> first_bytes_;
     Piece first_; // read by the caller: a small input needs no thread
-    std::optional<platform::SecretPages> ring_memory_;
+    std::optional<RingMemory> ring_memory_;
     std::vector<Piece> ring_;
     bool ended_ = false;
     bool failed_ = false;
@@ -110,10 +110,12 @@ public:
     // Stops the writer thread and waits for it; what was still queued is dropped.
     ~WriteBehind() = default;
 
-    // A piece of `size` bytes (at most the piece size) to fill and then queue(); nothing
-    // once writing has failed. What write() left in a piece is queued first.
+    // Room for `size` bytes (at most the piece size) to fill and then queue(); nothing
+    // once writing has failed. It goes on from what write() left in a piece when that
+    // has room, so that a header and the first piece after it make one write (and a
+    // small output no thread); otherwise that piece is queued first.
     std::optional<std::span<std::uint8_t>> buffer(std::size_t size);
-    // Queues the first `size` bytes of the piece buffer() gave last.
+    // Queues the first `size` bytes of the room buffer() gave last.
     void queue(std::size_t size);
     // As a Writer: copies into pieces and queues each full one.
     bool write(std::span<const std::uint8_t> data);
@@ -130,6 +132,7 @@ private:
         std::size_t size = 0;
     };
     bool start_thread();
+    void queue_piece(std::size_t size);
     // Queues the piece write() was filling, if any.
     void queue_filling();
     bool write_oldest(std::unique_lock<std::mutex>& hold);
@@ -137,7 +140,7 @@ private:
 
     Writer sink_;
     const PipelineShape shape_;
-    std::optional<platform::SecretPages> ring_memory_; // taken when first wanted
+    std::optional<RingMemory> ring_memory_; // taken when first wanted
     std::vector<Piece> ring_;
     std::span<std::uint8_t> filling_; // the piece write() is filling
     std::size_t filled_ = 0;
