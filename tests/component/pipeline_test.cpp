@@ -296,5 +296,24 @@ TEST(WriteBehind, NothingWrittenFinishesWithoutCallingTheSink)
     EXPECT_EQ(sink.calls, 0u);
 }
 
+// Rings' pages are kept for the next ring, which must not find the plaintext of the
+// last one in them; large rings as well as small.
+TEST(RingMemory, KeptPagesComeBackWiped)
+{
+    for (const std::size_t size : {std::size_t{4096}, std::size_t{2} << 20}) {
+        SCOPED_TRACE(size);
+        const std::uint8_t* first_start = nullptr;
+        {
+            io::RingMemory first(size);
+            std::memset(first.bytes().data(), 0xA5, size);
+            first_start = first.bytes().data();
+        }
+        const io::RingMemory second(size);
+        ASSERT_EQ(second.bytes().size(), size);
+        EXPECT_EQ(second.bytes().data(), first_start) << "the pages were not kept";
+        EXPECT_TRUE(std::all_of(second.bytes().begin(), second.bytes().end(), [](std::uint8_t b) { return b == 0; }));
+    }
+}
+
 } // namespace
 } // namespace sorvane::test
