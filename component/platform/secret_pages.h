@@ -1,8 +1,8 @@
 #pragma once
 // Memory for the pipeline's rings, taken from the system in whole pages rather than the
 // heap: it comes zeroed, so nothing clears it first, and where the system offers large
-// pages it asks for them. Faulting in 8 MiB of rings a small page at a time took
-// longer than encrypting 8 MiB on a virtual machine, where every fault is a trap.
+// pages it asks for them. On a virtual machine, where every fault is a trap, faulting
+// in the rings a small page at a time took a third of a 64 MiB legacy encryption.
 // The pages may hold plaintext: they are wiped before they go, and kept out of core
 // dumps where the system allows.
 #include <cstddef>
