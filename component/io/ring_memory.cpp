@@ -3,6 +3,7 @@
 #include "secure_zero.h"
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -30,11 +31,12 @@ RingMemory::RingMemory(std::size_t size)
     {
         KeptPages& store = kept();
         const std::lock_guard hold(store.lock);
-        const auto found = std::find_if(store.pages.begin(), store.pages.end(),
+        // The pages kept last are the likeliest still to be in the processor's cache.
+        const auto found = std::find_if(store.pages.rbegin(), store.pages.rend(),
                                         [size](const auto& pages) { return pages->bytes().size() == size; });
-        if (found != store.pages.end()) {
+        if (found != store.pages.rend()) {
             pages_ = std::move(*found);
-            store.pages.erase(found);
+            store.pages.erase(std::next(found).base());
             return;
         }
     }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace sorvane::test {
 namespace {
@@ -296,22 +297,28 @@ TEST(WriteBehind, NothingWrittenFinishesWithoutCallingTheSink)
     EXPECT_EQ(sink.calls, 0u);
 }
 
-// Rings' pages are kept for the next ring, which must not find the plaintext of the
-// last one in them; large rings as well as small.
+// Rings' pages are kept for the rings after them, which must not find the plaintext of
+// an earlier one in them; large rings as well as small. Earlier tests may have left
+// pages of the same size, so more rings are taken than can be kept.
 TEST(RingMemory, KeptPagesComeBackWiped)
 {
     for (const std::size_t size : {std::size_t{4096}, std::size_t{2} << 20}) {
         SCOPED_TRACE(size);
-        const std::uint8_t* first_start = nullptr;
+        const std::uint8_t* used_start = nullptr;
         {
-            io::RingMemory first(size);
-            std::memset(first.bytes().data(), 0xA5, size);
-            first_start = first.bytes().data();
+            io::RingMemory used(size);
+            std::memset(used.bytes().data(), 0xA5, size);
+            used_start = used.bytes().data();
         }
-        const io::RingMemory second(size);
-        ASSERT_EQ(second.bytes().size(), size);
-        EXPECT_EQ(second.bytes().data(), first_start) << "the pages were not kept";
-        EXPECT_TRUE(std::all_of(second.bytes().begin(), second.bytes().end(), [](std::uint8_t b) { return b == 0; }));
+        std::vector<std::unique_ptr<io::RingMemory>> next;
+        bool used_again = false;
+        for (int count = 0; count < 8; ++count) {
+            const auto& ring = next.emplace_back(std::make_unique<io::RingMemory>(size));
+            ASSERT_EQ(ring->bytes().size(), size);
+            used_again = used_again || ring->bytes().data() == used_start;
+            EXPECT_TRUE(std::all_of(ring->bytes().begin(), ring->bytes().end(), [](std::uint8_t b) { return b == 0; }));
+        }
+        EXPECT_TRUE(used_again) << "the pages were not kept";
     }
 }
 
