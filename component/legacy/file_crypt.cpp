@@ -2,9 +2,9 @@
 
 #include "body_cipher.h"
 #include "io/file_operation.h"
+#include "result_codes.h"
 
 #include <algorithm>
-#include "result_codes.h"
 
 namespace sorvane::legacy {
 
