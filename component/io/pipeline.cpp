@@ -55,7 +55,8 @@ StageThread::~StageThread()
 }
 
 ReadAhead::ReadAhead(Reader source, PipelineShape shape, std::optional<std::uint64_t> expected_size)
-    : source_(std::move(source)), shape_(shape), first_size_(first_piece_size(shape, expected_size)), ring_(shape.depth)
+    : source_(std::move(source)), shape_(shape), first_size_(first_piece_size(shape, expected_size)),
+      ring_(shape.depth), stage_(shape.depth)
 {
 }
 
@@ -114,7 +115,7 @@ std::optional<std::span<std::uint8_t>> ReadAhead::next()
     std::unique_lock hold(stage_.lock);
     if (holding_) {
         ++consumed_;
-        stage_.changed.notify_all();
+        stage_.wake_for(ring_.size() - (produced_ - consumed_));
     }
     stage_.changed.wait(hold, [&] { return produced_ > consumed_; });
     holding_ = true;
@@ -126,7 +127,9 @@ void ReadAhead::run()
     for (std::uint64_t index = 0;; ++index) {
         {
             std::unique_lock hold(stage_.lock);
-            stage_.changed.wait(hold, [&] { return stage_.stopping || index - consumed_ < ring_.size(); });
+            if (index - consumed_ == ring_.size())
+                stage_.wait_for_batch(
+                    hold, [&] { return stage_.stopping || ring_.size() - (index - consumed_) >= stage_.batch; });
             if (stage_.stopping)
                 return;
         }
@@ -158,7 +161,8 @@ std::optional<std::size_t> ReadAhead::read(std::span<std::uint8_t> buffer)
     return count;
 }
 
-WriteBehind::WriteBehind(Writer sink, PipelineShape shape) : sink_(std::move(sink)), shape_(shape), ring_(shape.depth)
+WriteBehind::WriteBehind(Writer sink, PipelineShape shape)
+    : sink_(std::move(sink)), shape_(shape), ring_(shape.depth), stage_(shape.depth)
 {
 }
 
@@ -219,12 +223,10 @@ void WriteBehind::queue(std::size_t size)
 
 void WriteBehind::queue_piece(std::size_t size)
 {
-    {
-        const std::lock_guard hold(stage_.lock);
-        ring_[queued_ % ring_.size()].size = size;
-        ++queued_;
-    }
-    stage_.changed.notify_all();
+    const std::lock_guard hold(stage_.lock);
+    ring_[queued_ % ring_.size()].size = size;
+    ++queued_;
+    stage_.wake_for(queued_ - written_);
 }
 
 bool WriteBehind::write(std::span<const std::uint8_t> data)
@@ -273,7 +275,9 @@ void WriteBehind::run()
 {
     std::unique_lock hold(stage_.lock);
     for (;;) {
-        stage_.changed.wait(hold, [&] { return stage_.stopping || closing_ || queued_ > written_; });
+        if (queued_ == written_)
+            stage_.wait_for_batch(hold,
+                                  [&] { return stage_.stopping || closing_ || queued_ - written_ >= stage_.batch; });
         if (stage_.stopping || written_ == queued_ || !write_oldest(hold))
             return;
     }

@@ -12,6 +12,7 @@
 #include "secret_bytes.h"
 #include "stream.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -40,15 +41,37 @@ inline constexpr PipelineShape file_pipeline_shape{256 << 10, 8};
 // A stage's thread and what it shares with the caller. Destroyed first (it is its
 // owner's last member), it stops the thread and waits for it before anything the
 // thread uses goes.
+//
+// A thread that has run out of work waits for a batch of it, half the ring, and the
+// caller wakes it only then: waking a thread is a system call, which on a virtual
+// machine cost the caller (the one stage no other thread can share) an eighth of its
+// time when it woke a thread for each piece.
 struct StageThread {
-    StageThread() = default;
+    explicit StageThread(std::size_t depth) : batch(std::max<std::size_t>(1, depth / 2)) {}
     StageThread(const StageThread&) = delete;
     StageThread& operator=(const StageThread&) = delete;
     ~StageThread();
 
+    // Waits, with `hold` on `lock`, until `ready`.
+    template<class Ready>
+    void wait_for_batch(std::unique_lock<std::mutex>& hold, const Ready& ready)
+    {
+        waiting = true;
+        changed.wait(hold, ready);
+        waiting = false;
+    }
+    // Called with the lock held, once `pieces` are ready for the thread.
+    void wake_for(std::size_t pieces)
+    {
+        if (waiting && pieces >= batch)
+            changed.notify_all();
+    }
+
+    const std::size_t batch;
     std::mutex lock;
     std::condition_variable changed;
     bool stopping = false;
+    bool waiting = false; // the thread waits for a batch
     std::thread thread;
 };
 
