@@ -19,6 +19,10 @@ PAIRS = 3
 TREE = ("a", "b", "sub/c", "sub/d", "sub/deeper/e", "sub/deeper/f")
 SINGLES = 3
 WIPED = 4
+# The last encrypt and decrypt pair's input is large enough that the cut may land in the
+# flushes made while the work goes on: the tool flushes every 16 MiB. It comes last so
+# that the cut lands in the small pairs' renames as often as before.
+LARGE_SIZES = (17 << 20, 24 << 20)
 
 
 def sha256(data):
@@ -78,10 +82,10 @@ class Fixtures:
             "wipe": lambda: [(path, ("wiped", self.size[path])) for path in wiped],
         }[operation]()
 
-    def _random_bytes(self):
+    def _random_bytes(self, large=False):
         # Mostly small files, some past several of format 2's 64 KiB chunks.
-        size = self.rng.choice((self.rng.randint(1, 4096), self.rng.randint(4097, 256 << 10),
-                                self.rng.randint(256 << 10, 2 << 20)))
+        size = self.rng.randint(*LARGE_SIZES) if large else self.rng.choice((
+            self.rng.randint(1, 4096), self.rng.randint(4097, 256 << 10), self.rng.randint(256 << 10, 2 << 20)))
         return self.rng.randbytes(size)
 
     def _put(self, path, data):
@@ -102,24 +106,24 @@ class Fixtures:
         target.unlink()
         return encrypted
 
-    def _encrypted(self, path, legacy):
+    def _encrypted(self, path, legacy, large=False):
         """An encrypted file of random plaintext."""
-        plaintext = self._random_bytes()
+        plaintext = self._random_bytes(large)
         self._put(path, self._encryption(plaintext, legacy))
         self.plain[path] = sha256(plaintext)
 
-    def _input(self, path):
+    def _input(self, path, large=False):
         """A plaintext input, with the digest of its legacy encryption."""
-        data = self._random_bytes()
+        data = self._random_bytes(large)
         self._put(path, data)
         self.plain[path] = self.old[path]
         self.legacy[path] = sha256(self._encryption(data, legacy=True))
 
     def _write_all(self):
         for i in range(PAIRS):
-            self._input(f"encrypt/in-{i}")
+            self._input(f"encrypt/in-{i}", large=i == PAIRS - 1)
             self._put(f"encrypt/out-{i}", self._random_bytes())
-            self._encrypted(f"decrypt/in-{i}", legacy=i % 2 == 1)
+            self._encrypted(f"decrypt/in-{i}", legacy=i % 2 == 1, large=i == PAIRS - 1)
             self._put(f"decrypt/out-{i}", self._random_bytes())
         for name in TREE:
             self._input(f"tree/{name}")
