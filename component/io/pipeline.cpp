@@ -162,7 +162,8 @@ std::optional<std::size_t> ReadAhead::read(std::span<std::uint8_t> buffer)
 }
 
 WriteBehind::WriteBehind(Writer sink, PipelineShape shape)
-    : sink_(std::move(sink)), shape_(shape), ring_(shape.depth), stage_(shape.depth)
+    : sink_(std::move(sink)), shape_(shape), first_piece_size_(std::min(shape.piece_size, file_block_size + 32)),
+      ring_(shape.depth), stage_(shape.depth)
 {
 }
 
@@ -233,7 +234,7 @@ bool WriteBehind::write(std::span<const std::uint8_t> data)
 {
     while (!data.empty()) {
         if (filling_.empty()) {
-            const auto piece = buffer(shape_.piece_size);
+            const auto piece = buffer(queued_ == 0 ? first_piece_size_ : shape_.piece_size);
             if (!piece)
                 return false;
             filling_ = *piece;

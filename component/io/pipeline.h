@@ -163,6 +163,13 @@ private:
 
     Writer sink_;
     const PipelineShape shape_;
+    // The first piece write() fills is 32 bytes over 64 KiB, as a legacy file's key check
+    // and first block are, so that no later write starts on a page boundary. Large
+    // writes at page-aligned offsets make Linux cache a new file in large folios, and a
+    // virtual machine that hands free memory back to its host has the host fault each
+    // one in again: 2 GiB format-2 outputs took 1.4x to 1.6x a copy and flush in such
+    // phases, and 1.1x once their writes were off alignment.
+    const std::size_t first_piece_size_;
     std::optional<RingMemory> ring_memory_; // taken when first wanted
     std::vector<Piece> ring_;
     std::span<std::uint8_t> filling_; // the piece write() is filling
